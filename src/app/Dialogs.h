@@ -1,0 +1,31 @@
+#pragma once
+// Every message box, folder picker and file dialog of the program goes
+// through this interface, so tests can answer them. Texts and captions are
+// passed exactly as the program shows them ("\r" starts a new line).
+#include <string>
+
+namespace kvl {
+
+enum class MsgKind { Information, Warning, Error, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgResult { Ok, Cancel, Yes, No };
+
+class IDialogs {
+public:
+    virtual ~IDialogs() = default;
+    virtual MsgResult MessageBox(const std::string& text, const std::string& caption, MsgKind kind,
+                                 MsgButtons buttons = MsgButtons::Ok) = 0;
+    // The chosen folder (ending with "/"), or empty text when cancelled.
+    virtual std::string BrowseForFolder(const std::string& startFolder, const std::string& title) = 0;
+    // filter in Qt form, e.g. "HTML files (*.html);;Text files (*.txt)"; empty when cancelled.
+    virtual std::string OpenFileName(const std::string& title, const std::string& filter, const std::string& start) = 0;
+    virtual std::string SaveFileName(const std::string& title, const std::string& filter, const std::string& start) = 0;
+};
+
+// The process-wide dialogs. Until a window installs the real ones (the
+// headless front end never does), boxes answer Cancel or No and pickers
+// return nothing.
+IDialogs& Dialogs();
+void SetDialogs(IDialogs* dialogs);
+
+} // namespace kvl
