@@ -1,0 +1,39 @@
+#pragma once
+// The result list's engine: building rows from the candidate groups, sorting,
+// ticking, and the texts of each line. The window's view and the enlarged
+// window show these rows; kelvane-scan prints them.
+#include "app/SessionState.h"
+
+#include <string>
+#include <vector>
+
+namespace kvl {
+
+struct ResultSummary {
+    int64_t groups = 0;
+    int64_t members = 0;
+    int64_t totalSize = 0;
+    std::string text;   // the bold summary line under the list
+};
+
+// Sorts the groups, rebuilds state.ResultRows (ticks reset), writes the scan
+// log when due (autoLog) and returns the summary. Leaves everything as it
+// was when there are no candidate groups.
+ResultSummary BuildResultRows(SessionState& state, bool autoLog);
+
+// The caption and five cells of a line ("" for an index past the end); a
+// sixth cell for kinds with a hidden identifier.
+std::vector<std::string> ResultRowCells(const SessionState& state, size_t index);
+// Group headers (and lines without a fifth cell) are drawn bold and blue on grey.
+bool IsHeaderLine(const std::vector<std::string>& cells);
+
+// Column click: new sort key or reversed direction, then a rebuild.
+ResultSummary SetSortColumn(SessionState& state, int column, bool autoLog);
+// "Select All Duplicates": every copy but the first of each group.
+void SelectAllRows(SessionState& state, bool ticked);
+// A left click on a line's tick picture.
+void ToggleRowAt(SessionState& state, size_t index);
+// The full path behind a file line (empty for headers).
+std::string ResultRowPath(const SessionState& state, size_t index);
+
+} // namespace kvl

@@ -1,0 +1,16 @@
+#pragma once
+// The folder walk of a duplicate file, music or picture scan: counts the
+// folders under the ticked nodes for the gauge, walks each ticked node and
+// hands every file that passes the page's filter to the matching.
+#include "app/RunControl.h"
+#include "app/SessionState.h"
+#include "scan/DriveTree.h"
+#include "scan/ScanCriteria.h"
+
+namespace kvl {
+
+// The whole traversal of one run (ScanObject soBasic, soMusic or soPicture).
+// state.ScanCase, state.FilterList and the page's options must be set.
+void ScanSelectedFolders(SessionState& state, const ScanCriteria& criteria, DriveTree& tree, RunControl& run);
+
+} // namespace kvl
