@@ -5,6 +5,7 @@
 #include "app/RunControl.h"
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
