@@ -14,6 +14,7 @@ struct ResultSummary {
     int64_t members = 0;
     int64_t totalSize = 0;
     std::string text;   // the bold summary line under the list
+    bool built = false; // false when there were no candidate groups (nothing changed)
 };
 
 // Sorts the groups, rebuilds state.ResultRows (ticks reset), writes the scan
@@ -35,5 +36,23 @@ void SelectAllRows(SessionState& state, bool ticked);
 void ToggleRowAt(SessionState& state, size_t index);
 // The full path behind a file line (empty for headers).
 std::string ResultRowPath(const SessionState& state, size_t index);
+
+// Orders the groups (key 0) or the members within each group (keys 1 to 4)
+// of the ScanCase in use. Stable: equal keys keep their order. O(n log n).
+void SortResultGroups(CandidateList& candidates, int scanCase, int key, bool descending);
+
+// Numbers the groups of two or more members in their current order and
+// fills state.ResultRows, unticked, without sorting; returns the counts and
+// the 64-bit size total (text left empty). BuildResultRows uses it after
+// sorting; a reloaded scan can use it to keep its stored order.
+ResultSummary FillResultRows(SessionState& state);
+// "%d duplicate groups found where %d Files, ... are contained within." and
+// the other tools' forms.
+std::string ResultSummaryText(const SessionState& state, const ResultSummary& counts);
+
+// The values of a line, for readers of single fields (removal, log, export,
+// kelvane-scan): ScanCases 1 to 3, and ScanCase 4.
+TSearchResult FileResultRecord(const SessionState& state, size_t index);
+TSearchSimilarResult SimilarResultRecord(const SessionState& state, size_t index);
 
 } // namespace kvl

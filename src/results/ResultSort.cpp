@@ -1,0 +1,72 @@
+// Ordering of the result groups before the rows are built. Key 0 orders the
+// groups by name, keys 1 to 4 the members inside each group by folder, size,
+// last write time or creation time. A stable merge sort, O(n log n): equal
+// keys keep their current order in either direction.
+#include "results/ResultList.h"
+#include "results/ResultGroups.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace kvl {
+namespace {
+
+// Blanks and control characters around a text do not count.
+std::string_view Trimmed(std::string_view text)
+{
+    size_t begin = 0, end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+// Sorts by the key that keyOf extracts; keys compare with operator< (texts
+// by byte code, numbers numerically).
+template <class Range, class KeyOf>
+void StableSortBy(Range& items, bool descending, KeyOf keyOf)
+{
+    if (descending)
+        std::stable_sort(items.begin(), items.end(), [&](const auto& a, const auto& b) { return keyOf(b) < keyOf(a); });
+    else
+        std::stable_sort(items.begin(), items.end(), [&](const auto& a, const auto& b) { return keyOf(a) < keyOf(b); });
+}
+
+template <class Groups>
+void SortGroups(Groups& groups, const FolderTable& folders, int key, bool descending)
+{
+    switch (key) {
+    case 0:
+        StableSortBy(groups, descending, [](const auto& g) { return Trimmed(g.name); });
+        return;
+    case 1:
+        for (auto& g : groups)
+            StableSortBy(g.members, descending, [&](const auto& m) { return Trimmed(folders.Path(m.folder)); });
+        return;
+    case 2:
+        for (auto& g : groups)
+            StableSortBy(g.members, descending, [](const auto& m) { return m.size; });
+        return;
+    case 3:
+        for (auto& g : groups)
+            StableSortBy(g.members, descending, [](const auto& m) { return m.modified; });
+        return;
+    case 4:
+        for (auto& g : groups)
+            StableSortBy(g.members, descending, [](const auto& m) { return m.created; });
+        return;
+    default:
+        return;
+    }
+}
+
+} // namespace
+
+void SortResultGroups(CandidateList& candidates, int scanCase, int key, bool descending)
+{
+    VisitFileGroups(candidates, scanCase,
+                    [&](auto& groups) { SortGroups(groups, candidates.folders, key, descending); });
+}
+
+} // namespace kvl
