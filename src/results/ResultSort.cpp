@@ -22,6 +22,26 @@ std::string_view Trimmed(std::string_view text)
     return text.substr(begin, end - begin);
 }
 
+// The order of every folder by its trimmed path (equal paths share a rank),
+// so members compare by number: O(F log F) once instead of a text
+// comparison at each step of every group's sort.
+std::vector<uint32_t> FolderRanks(const FolderTable& folders)
+{
+    std::vector<uint32_t> byPath(folders.Size());
+    for (uint32_t i = 0; i < byPath.size(); ++i)
+        byPath[i] = i;
+    auto path = [&](uint32_t id) { return Trimmed(folders.Path(id)); };
+    std::sort(byPath.begin(), byPath.end(), [&](uint32_t a, uint32_t b) { return path(a) < path(b); });
+    std::vector<uint32_t> rank(folders.Size());
+    uint32_t next = 0;
+    for (size_t i = 0; i < byPath.size(); ++i) {
+        if (i > 0 && path(byPath[i - 1]) != path(byPath[i]))
+            ++next;
+        rank[byPath[i]] = next;
+    }
+    return rank;
+}
+
 // Sorts by the key that keyOf extracts; keys compare with operator< (texts
 // by byte code, numbers numerically).
 template <class Range, class KeyOf>
@@ -40,10 +60,12 @@ void SortGroups(Groups& groups, const FolderTable& folders, int key, bool descen
     case 0:
         StableSortBy(groups, descending, [](const auto& g) { return Trimmed(g.name); });
         return;
-    case 1:
+    case 1: {
+        const std::vector<uint32_t> rank = FolderRanks(folders);
         for (auto& g : groups)
-            StableSortBy(g.members, descending, [&](const auto& m) { return Trimmed(folders.Path(m.folder)); });
+            StableSortBy(g.members, descending, [&](const auto& m) { return rank[m.folder]; });
         return;
+    }
     case 2:
         for (auto& g : groups)
             StableSortBy(g.members, descending, [](const auto& m) { return m.size; });

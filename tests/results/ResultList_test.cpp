@@ -256,6 +256,25 @@ TEST(ResultListSort, EqualKeysKeepTheirOrderInBothDirections)
     // Equal times (key 3) leave the order alone entirely.
     SortResultGroups(s.Candidates, 2, 3, true);
     EXPECT_EQ(folders(), "24135");
+
+    // Many equal keys (small inputs would not show an unstable sort).
+    SessionState big = ContentState();
+    std::vector<M> members;
+    for (int i = 0; i < 300; ++i)
+        members.push_back({"/d/", "f", (i * 7) % 3, i, 0});
+    AddContentGroup(big, members);
+    for (bool descending : {false, true}) {
+        SortResultGroups(big.Candidates, 2, 3, false); // back to found order
+        SortResultGroups(big.Candidates, 2, 2, descending);
+        const auto& sorted = big.Candidates.sameContent[0].members;
+        for (size_t i = 1; i < sorted.size(); ++i) {
+            const auto &a = sorted[i - 1], &b = sorted[i];
+            if (a.size == b.size)
+                EXPECT_LT(a.modified, b.modified) << "position " << i;
+            else
+                EXPECT_EQ(a.size > b.size, descending) << "position " << i;
+        }
+    }
 }
 
 TEST(ResultListSort, GroupsByTrimmedNameInByteOrder)
