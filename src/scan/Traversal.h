@@ -13,4 +13,8 @@ namespace kvl {
 // state.ScanCase, state.FilterList and the page's options must be set.
 void ScanSelectedFolders(SessionState& state, const ScanCriteria& criteria, DriveTree& tree, RunControl& run);
 
+// The counting pass for the gauge: adds to state.FolderCount the folders up
+// to two levels below each ticked node (the junk scan counts the same way).
+void CountFolders(SessionState& state, DriveTree& tree, RunControl& run);
+
 } // namespace kvl

@@ -1,0 +1,76 @@
+#pragma once
+// Content checksums of the files of one scan, each file read at most once.
+// A file is known by device and inode, so hard links share one entry. The
+// key of a file's bytes is its CRC-32 together with a 128-bit digest from the
+// same read: equal keys mean equal bytes, where a CRC-32 alone can collide.
+#include "app/RunControl.h"
+#include "common/Digest.h"
+#include "scan/ScanEntry.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace kvl {
+
+struct FileId {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+struct FileIdHash {
+    size_t operator()(const FileId& id) const { return std::hash<uint64_t>()(id.inode * 0x9E3779B97F4A7C15ull ^ id.device); }
+};
+
+struct ContentKey {
+    uint32_t crc = 0;
+    Digest128 digest;
+    bool operator==(const ContentKey&) const = default;
+};
+
+enum class ReadOutcome { Done, Unreadable, Stopped };
+
+// Reads the first `limit` bytes of a file (all of it when limit < 0) into a
+// key. The file must still be the regular file the entry describes (same
+// device, inode and size); otherwise, or on a read error, Unreadable. run,
+// when given, is pumped before each block and a stop request ends the read
+// with Stopped (the partial key is of no use).
+ReadOutcome ReadContentKey(const std::string& path, const ScanEntry& entry, int64_t limit, RunControl* run,
+                           ContentKey& key);
+
+// Keys of the first bytes and of the whole content, per file. Reading is
+// O(size) once per file; a look-up after that is O(1). A read cut short by a
+// stop request is not kept.
+class ChecksumCache {
+public:
+    static constexpr int64_t kPrefixBytes = 4096;
+
+    ReadOutcome Prefix(const std::string& path, const ScanEntry& entry, RunControl* run, ContentKey& key);
+    ReadOutcome Full(const std::string& path, const ScanEntry& entry, RunControl* run, ContentKey& key);
+
+    void Clear() { records_.clear(); }
+    // Whole-content reads done so far (files no longer than the prefix are
+    // read whole by Prefix and counted here too).
+    int64_t FullReads() const { return fullReads_; }
+
+private:
+    enum State : uint8_t { Unknown, Known, Failed };
+    struct Record {
+        State prefixState = Unknown;
+        State fullState = Unknown;
+        ContentKey prefix;
+        ContentKey full;
+    };
+    std::unordered_map<FileId, Record, FileIdHash> records_;
+    int64_t fullReads_ = 0;
+};
+
+// CRC-32 of a whole file; 0 when it cannot be read.
+uint32_t FileCrc32(const std::string& path, RunControl* run = nullptr);
+// True when two paths hold the same bytes: both readable, equal size, CRC-32
+// and 128-bit digest. The same file reached by two paths is not a copy of
+// itself, so that gives false.
+bool SameFileContent(const std::string& pathA, const std::string& pathB, RunControl* run = nullptr);
+
+} // namespace kvl

@@ -1,0 +1,278 @@
+#include "scan/DirectoryWalk.h"
+
+#include "platform/FileFacts.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace kvl {
+
+namespace {
+
+struct Identity {
+    uid_t uid = ::geteuid();
+    std::vector<gid_t> groups;
+    Identity()
+    {
+        groups.push_back(::getegid());
+        int n = ::getgroups(0, nullptr);
+        if (n > 0) {
+            std::vector<gid_t> more(static_cast<size_t>(n));
+            n = ::getgroups(n, more.data());
+            if (n > 0)
+                groups.insert(groups.end(), more.begin(), more.begin() + n);
+        }
+    }
+    bool InGroup(gid_t g) const { return std::find(groups.begin(), groups.end(), g) != groups.end(); }
+};
+
+const Identity& Me()
+{
+    static const Identity me;
+    return me;
+}
+
+// Kernel file systems that hold no user files; walking them could read
+// endless or blocking files.
+bool IsPseudoType(const std::string& type)
+{
+    static const char* const kTypes[] = {"proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "debugfs",
+                                         "tracefs", "securityfs", "pstore", "bpf", "configfs", "efivarfs",
+                                         "binfmt_misc", "mqueue", "hugetlbfs", "fusectl", "autofs", "rpc_pipefs",
+                                         "nsfs", "selinuxfs"};
+    for (const char* t : kTypes)
+        if (type == t)
+            return true;
+    return false;
+}
+
+// /proc/self/mounts writes blanks and the like as octal escapes.
+std::string Unescape(const std::string& field)
+{
+    std::string out;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && std::isdigit(static_cast<unsigned char>(field[i + 1]))) {
+            out += char(std::stoi(field.substr(i + 1, 3), nullptr, 8));
+            i += 3;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
+
+// The type of the file system holding fd, by the longest mount path that
+// holds the folder's real path.
+std::string MountTypeOf(int fd)
+{
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[PATH_MAX];
+    ssize_t n = ::readlink(link, target, sizeof target - 1);
+    if (n <= 0)
+        return {};
+    std::string path(target, size_t(n));
+    if (path.back() != '/')
+        path += '/';
+    std::ifstream mounts("/proc/self/mounts");
+    std::string line, best, bestType;
+    while (std::getline(mounts, line)) {
+        std::istringstream fields(line);
+        std::string device, mountPath, type;
+        if (!(fields >> device >> mountPath >> type))
+            continue;
+        mountPath = Unescape(mountPath);
+        if (mountPath.back() != '/')
+            mountPath += '/';
+        if (path.compare(0, mountPath.size(), mountPath) == 0 && mountPath.size() >= best.size()) {
+            best = mountPath;
+            bestType = type;
+        }
+    }
+    return bestType;
+}
+
+bool IsPseudoFileSystem(int fd)
+{
+    struct statfs sf {};
+    if (::fstatfs(fd, &sf) != 0)
+        return true;
+    switch (static_cast<unsigned long>(sf.f_type)) {
+    case PROC_SUPER_MAGIC: case SYSFS_MAGIC: case DEVPTS_SUPER_MAGIC: case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC: case DEBUGFS_MAGIC: case TRACEFS_MAGIC: case SECURITYFS_MAGIC:
+    case SELINUX_MAGIC: case PSTOREFS_MAGIC: case BPF_FS_MAGIC: case EFIVARFS_MAGIC:
+    case BINFMTFS_MAGIC: case HUGETLBFS_MAGIC: case NSFS_MAGIC:
+        return true;
+    case TMPFS_MAGIC: case RAMFS_MAGIC:
+        return IsPseudoType(MountTypeOf(fd)); // devtmpfs looks like tmpfs
+    default:
+        return false;
+    }
+}
+
+uint64_t DeviceOf(const struct statx& sx) { return (uint64_t(sx.stx_dev_major) << 32) | sx.stx_dev_minor; }
+
+bool StatAt(int dirfd, const char* name, int flags, struct statx& sx)
+{
+    return ::statx(dirfd, name, flags | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                   STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME,
+                   &sx) == 0;
+}
+
+} // namespace
+
+uint32_t AttributesOf(uint32_t mode, uint32_t uid, uint32_t gid, const std::string& name)
+{
+    uint32_t attributes = 0;
+    if (S_ISDIR(mode))
+        attributes |= faDirectory;
+    else if (S_ISREG(mode))
+        attributes |= faArchive;
+    else if (S_ISLNK(mode))
+        attributes |= faReparsePoint;
+    else
+        attributes |= faSystem;
+    if (!name.empty() && name[0] == '.')
+        attributes |= faHidden;
+    const Identity& me = Me();
+    if (me.uid != 0) {
+        mode_t bit = uid == me.uid ? S_IWUSR : me.InGroup(gid) ? S_IWGRP : S_IWOTH;
+        if (!(mode & bit))
+            attributes |= faReadOnly;
+    }
+    return attributes;
+}
+
+DirectoryListing::~DirectoryListing() { Close(); }
+
+DirectoryListing::DirectoryListing(DirectoryListing&& other) noexcept { *this = std::move(other); }
+
+DirectoryListing& DirectoryListing::operator=(DirectoryListing&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        dir_ = other.dir_;
+        device_ = other.device_;
+        inode_ = other.inode_;
+        other.dir_ = nullptr;
+    }
+    return *this;
+}
+
+void DirectoryListing::Close()
+{
+    if (dir_)
+        ::closedir(static_cast<DIR*>(dir_));
+    dir_ = nullptr;
+}
+
+bool DirectoryListing::Adopt(int fd, bool checkFileSystem)
+{
+    struct statx sx {};
+    if (fd < 0)
+        return false;
+    if (!StatAt(fd, "", AT_EMPTY_PATH, sx) || !S_ISDIR(sx.stx_mode) || (checkFileSystem && IsPseudoFileSystem(fd))) {
+        ::close(fd);
+        return false;
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    dir_ = dir;
+    device_ = DeviceOf(sx);
+    inode_ = sx.stx_ino;
+    return true;
+}
+
+DirectoryListing DirectoryListing::Open(const std::string& path)
+{
+    DirectoryListing listing;
+    listing.Adopt(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), true);
+    return listing;
+}
+
+DirectoryListing DirectoryListing::OpenChild(const ScanEntry& entry) const
+{
+    DirectoryListing child;
+    if (!dir_ || !entry.IsFolder() || entry.device != device_)
+        return child;
+    int parent = ::dirfd(static_cast<DIR*>(dir_));
+    int fd = ::openat(parent, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return child;
+    // The folder must still be the one listed, on this volume and not the
+    // root of a mount (bind mounts share the device number).
+    struct statx sx {};
+    if (!StatAt(fd, "", AT_EMPTY_PATH, sx) || DeviceOf(sx) != device_ || sx.stx_ino != entry.inode ||
+        ((sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT))) {
+        ::close(fd);
+        return child;
+    }
+    child.Adopt(fd, false); // same volume as the parent, so the same file system
+    return child;
+}
+
+const void* DirectoryListing::NextRaw()
+{
+    if (!dir_)
+        return nullptr;
+    while (const dirent* d = ::readdir(static_cast<DIR*>(dir_))) {
+        const char* name = d->d_name;
+        if (!(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))))
+            return d;
+    }
+    return nullptr;
+}
+
+bool DirectoryListing::Next(ScanEntry& entry)
+{
+    while (const auto* d = static_cast<const dirent*>(NextRaw())) {
+        struct statx sx {};
+        if (!StatAt(::dirfd(static_cast<DIR*>(dir_)), d->d_name, 0, sx))
+            continue; // gone since readdir
+        entry.name.assign(d->d_name);
+        entry.attributes = AttributesOf(sx.stx_mode, sx.stx_uid, sx.stx_gid, entry.name);
+        entry.size = int64_t(sx.stx_size);
+        entry.modified = FileTimeToLocalDateTime(sx.stx_mtime);
+        entry.created = (sx.stx_mask & STATX_BTIME) ? FileTimeToLocalDateTime(sx.stx_btime) : entry.modified;
+        entry.device = DeviceOf(sx);
+        entry.inode = sx.stx_ino;
+        return true;
+    }
+    return false;
+}
+
+bool DirectoryListing::NextKindOnly(ScanEntry& entry)
+{
+    while (const auto* d = static_cast<const dirent*>(NextRaw())) {
+        entry.name.assign(d->d_name);
+        entry.attributes = 0;
+        if (d->d_type == DT_DIR || d->d_type == DT_UNKNOWN) {
+            struct statx sx {};
+            if (!StatAt(::dirfd(static_cast<DIR*>(dir_)), d->d_name, 0, sx))
+                continue;
+            if (S_ISDIR(sx.stx_mode))
+                entry.attributes = faDirectory;
+            entry.device = DeviceOf(sx);
+            entry.inode = sx.stx_ino;
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace kvl

@@ -1,0 +1,52 @@
+#pragma once
+// Listing one folder for a walk: entries come from readdir on an open folder
+// and are described by statx relative to it, never following a symbolic
+// link, so a walk cannot be led out of its folder by a link or a renamed
+// parent. Opening a child refuses links, other volumes and mount points.
+#include "scan/ScanEntry.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kvl {
+
+// Attribute values of an entry from its mode, owner and name.
+uint32_t AttributesOf(uint32_t mode, uint32_t uid, uint32_t gid, const std::string& name);
+
+class DirectoryListing {
+public:
+    DirectoryListing() = default;
+    ~DirectoryListing();
+    DirectoryListing(DirectoryListing&& other) noexcept;
+    DirectoryListing& operator=(DirectoryListing&& other) noexcept;
+    DirectoryListing(const DirectoryListing&) = delete;
+    DirectoryListing& operator=(const DirectoryListing&) = delete;
+
+    // Opens a folder given by path (a walk's starting folder). Fails on
+    // pseudo file systems (proc, sysfs, devtmpfs, cgroup, ...).
+    static DirectoryListing Open(const std::string& path);
+    // Opens a subfolder met in this listing: only a real folder on the same
+    // volume that is not a mount point, and only the one the entry described.
+    DirectoryListing OpenChild(const ScanEntry& entry) const;
+
+    bool IsOpen() const { return dir_ != nullptr; }
+    uint64_t Device() const { return device_; }
+    uint64_t Inode() const { return inode_; }
+
+    // The next entry other than "." and ".."; false at the end. Entries that
+    // vanish between readdir and statx are passed over.
+    bool Next(ScanEntry& entry);
+    // Like Next, but only tells folders apart (cheap: no statx where readdir
+    // knows the kind). entry.attributes is faDirectory or 0.
+    bool NextKindOnly(ScanEntry& entry);
+
+private:
+    bool Adopt(int fd, bool checkFileSystem);
+    const void* NextRaw(); // the next dirent other than "." and ".."
+    void Close();
+    void* dir_ = nullptr; // DIR*
+    uint64_t device_ = 0;
+    uint64_t inode_ = 0;
+};
+
+} // namespace kvl

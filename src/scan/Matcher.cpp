@@ -1,0 +1,416 @@
+#include "scan/Matcher.h"
+
+#include "scan/NameSimilarity.h"
+#include "scan/PictureSimilarity.h"
+#include "scan/SongTags.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace kvl {
+
+namespace {
+
+using GroupIndex = uint32_t;
+
+struct ContentKeyHash {
+    size_t operator()(const ContentKey& k) const { return size_t(k.digest.low ^ (k.digest.high * 31) ^ k.crc); }
+};
+
+// Groups of one file size in a content scan. A file is compared in stages,
+// each cheaper than the next and each able to rule groups out: equal size,
+// equal first bytes, equal whole content. The heads' keys are read only when
+// a file of their size turns up, and each at most once.
+struct PrefixClass {
+    std::vector<GroupIndex> groups;   // in list order
+    size_t fullResolved = 0;          // groups[0, fullResolved) are in byFull
+    std::unordered_map<ContentKey, GroupIndex, ContentKeyHash> byFull; // first group per content
+};
+
+struct SizeBucket {
+    std::vector<GroupIndex> pendingPrefix; // heads whose first bytes are not read yet, in list order
+    std::unordered_map<ContentKey, PrefixClass, ContentKeyHash> byPrefix;
+};
+
+} // namespace
+
+struct CandidateMatcher::Impl {
+    Impl(SessionState& s, const CriteriaPage& p, RunControl& r)
+        : state(s), list(s.Candidates), page(p), run(r), scanCase(s.ScanCase)
+    {
+        nameSimilarity = page.nameSimilarity;
+        keepExtension = page.sameExtension;
+        threshold = page.nameSimilarityPercent;
+        picture = page.scanObject == soPicture && page.pictureSimilarity;
+        if (scanCase == 4 && picture)
+            pictures = std::make_unique<PictureComparer>();
+    }
+
+    SessionState& state;
+    CandidateList& list;
+    const CriteriaPage& page;
+    RunControl& run;
+    const int scanCase;
+    bool nameSimilarity = false;
+    bool keepExtension = false;
+    int threshold = 100;
+    bool picture = false;
+
+    // The folder of the last file, interned once per folder rather than per file.
+    std::string lastFolder;
+    FolderId lastFolderId = 0;
+    bool haveFolder = false;
+
+    // ScanCase 1: the one group of each name.
+    std::unordered_map<std::string, GroupIndex> byName;
+    // ScanCase 2.
+    std::unordered_map<int64_t, SizeBucket> bySize;
+    std::unordered_set<FileId, FileIdHash> collected; // files already in the list
+    ChecksumCache checksums;
+    // ScanCase 3: the one group of each title; the tags of the file at hand.
+    std::unordered_map<std::string, GroupIndex> byTitle;
+    std::string tagsPath;
+    std::vector<std::string> tags;
+    // ScanCase 4: heads' prepared names and the indexes that narrow the search.
+    std::vector<std::string> headNames;
+    std::unordered_map<std::string, std::vector<GroupIndex>> byPreparedName; // threshold 100
+    std::map<size_t, std::vector<GroupIndex>> byNameLength;                  // other thresholds
+    std::unordered_map<int64_t, std::vector<GroupIndex>> bySimilarSize;      // "Same size" only
+    std::unique_ptr<PictureComparer> pictures;
+
+    FolderId FolderOf(const std::string& folder)
+    {
+        if (!haveFolder || folder != lastFolder) {
+            lastFolder = folder;
+            lastFolderId = list.folders.Intern(folder);
+            haveFolder = true;
+        }
+        return lastFolderId;
+    }
+
+    // Keeps the progress counters in step when a group grows to n members.
+    void NoteGrowth(int32_t n)
+    {
+        if (n == 2) {
+            ++list.duplicateGroups;
+            list.filesInDuplicateGroups += 2;
+        } else if (n > 2) {
+            ++list.filesInDuplicateGroups;
+        }
+    }
+
+    TScanResultBye ByeMember(const std::string& folder, const ScanEntry& e)
+    {
+        return {e.name, FolderOf(folder), e.size, e.modified, e.created};
+    }
+
+    // Appends a member to a content or title group.
+    template <class Group>
+    void JoinBye(Group& g, const std::string& folder, const ScanEntry& e)
+    {
+        g.members.push_back(ByeMember(folder, e));
+        g.totalSize += e.size;
+        NoteGrowth(g.Count());
+    }
+
+    // A new group's record of its first file (content, title and similar groups).
+    template <class Group>
+    Group GroupOf(const std::string& folder, const ScanEntry& e)
+    {
+        Group g;
+        g.name = e.name;
+        g.folder = FolderOf(folder);
+        g.size = decltype(g.size)(e.size);
+        g.modified = e.modified;
+        return g;
+    }
+
+    // Pumped before each group a file is tested against; false once Stop is pressed.
+    bool Visit()
+    {
+        run.ProcessPendingMessages();
+        return !run.StopRequested();
+    }
+
+    bool NamesAlike(const std::string& first, const std::string& next) const
+    {
+        return NameSimilarity(first, next, keepExtension, threshold) >= 0;
+    }
+
+    const std::vector<std::string>& TagsOf(const std::string& path)
+    {
+        if (path != tagsPath) {
+            tagsPath = path;
+            ReadSongTags(path, tags);
+        }
+        return tags;
+    }
+
+    // ---- ScanCase 1 ----
+    bool MatchName(const std::string& folder, const ScanEntry& e)
+    {
+        auto it = byName.find(e.name);
+        if (it == byName.end() || !Visit())
+            return false;
+        TSearchStat& g = list.sameName[it->second];
+        const TScanResult& first = g.members.front();
+        if ((page.sameSize && first.size != e.size) || (page.sameDate && first.modified != e.modified) ||
+            (nameSimilarity && !NamesAlike(g.name, e.name)))
+            return true;
+        g.members.push_back({e.size, e.modified, e.created, FolderOf(folder)});
+        NoteGrowth(g.Count());
+        return true;
+    }
+
+    void AddName(const std::string& folder, const ScanEntry& e)
+    {
+        GroupIndex index = GroupIndex(list.sameName.size());
+        TSearchStat g;
+        g.name = e.name;
+        g.members.push_back({e.size, e.modified, e.created, FolderOf(folder)});
+        list.sameName.push_back(std::move(g));
+        byName.emplace(e.name, index);
+    }
+
+    // ---- ScanCase 2 ----
+    std::vector<FileId> headIds; // of each content group's first file
+
+    // The head as the walk described it; its identity is checked again when
+    // its bytes are read.
+    ScanEntry HeadEntry(GroupIndex gi) const
+    {
+        ScanEntry head;
+        head.size = list.sameContent[gi].size;
+        head.device = headIds[gi].device;
+        head.inode = headIds[gi].inode;
+        return head;
+    }
+
+    // Reads the first bytes of the bucket's pending heads; false on Stop.
+    bool ResolvePrefixes(SizeBucket& bucket)
+    {
+        size_t done = 0;
+        bool stopped = false;
+        for (; done < bucket.pendingPrefix.size(); ++done) {
+            GroupIndex gi = bucket.pendingPrefix[done];
+            const TSearchStatBye& g = list.sameContent[gi];
+            ContentKey key;
+            ReadOutcome o = checksums.Prefix(list.folders.Path(g.folder) + g.name, HeadEntry(gi), &run, key);
+            if (o == ReadOutcome::Stopped) {
+                stopped = true;
+                break;
+            }
+            if (o == ReadOutcome::Done)
+                bucket.byPrefix[key].groups.push_back(gi);
+        }
+        bucket.pendingPrefix.erase(bucket.pendingPrefix.begin(), bucket.pendingPrefix.begin() + long(done));
+        return !stopped;
+    }
+
+    // The first group whose head holds the same bytes, or -1.
+    int64_t FirstEqualGroup(PrefixClass& cls, const ContentKey& full)
+    {
+        for (; cls.fullResolved < cls.groups.size(); ++cls.fullResolved) {
+            GroupIndex gi = cls.groups[cls.fullResolved];
+            const TSearchStatBye& g = list.sameContent[gi];
+            ContentKey key;
+            ReadOutcome o = checksums.Full(list.folders.Path(g.folder) + g.name, HeadEntry(gi), &run, key);
+            if (o == ReadOutcome::Stopped)
+                return -1;
+            if (o == ReadOutcome::Done)
+                cls.byFull.emplace(key, gi); // the first group of each content stays
+        }
+        auto it = cls.byFull.find(full);
+        return it == cls.byFull.end() ? -1 : int64_t(it->second);
+    }
+
+    bool MatchContent(const std::string& folder, const ScanEntry& e)
+    {
+        if (collected.count(FileId{e.device, e.inode}))
+            return true; // the same file by another path is no copy of itself
+        auto bucketIt = bySize.find(e.size);
+        if (bucketIt == bySize.end())
+            return false;
+        SizeBucket& bucket = bucketIt->second;
+        const std::string path = folder + e.name;
+        ContentKey prefix, full;
+        // A file that cannot be read (or whose read was stopped) matches nothing.
+        if (checksums.Prefix(path, e, &run, prefix) != ReadOutcome::Done || !ResolvePrefixes(bucket))
+            return false;
+        auto cls = bucket.byPrefix.find(prefix);
+        if (cls == bucket.byPrefix.end())
+            return false;
+        if (checksums.Full(path, e, &run, full) != ReadOutcome::Done)
+            return false;
+        int64_t gi = FirstEqualGroup(cls->second, full);
+        if (gi < 0 || !Visit())
+            return false;
+        TSearchStatBye& g = list.sameContent[size_t(gi)];
+        if ((page.sameDate && g.modified != e.modified) || (nameSimilarity && !NamesAlike(g.name, e.name)))
+            return true;
+        JoinBye(g, folder, e);
+        collected.insert(FileId{e.device, e.inode});
+        return true;
+    }
+
+    void AddContent(const std::string& folder, const ScanEntry& e)
+    {
+        GroupIndex index = GroupIndex(list.sameContent.size());
+        TSearchStatBye g = GroupOf<TSearchStatBye>(folder, e);
+        g.totalSize = e.size;
+        g.members.push_back(ByeMember(folder, e));
+        list.sameContent.push_back(std::move(g));
+        headIds.push_back(FileId{e.device, e.inode});
+        bySize[e.size].pendingPrefix.push_back(index);
+        collected.insert(FileId{e.device, e.inode});
+    }
+
+    // ---- ScanCase 3 ----
+    bool MatchTitle(const std::string& folder, const ScanEntry& e)
+    {
+        if (list.sameTitle.empty())
+            return false;
+        const std::vector<std::string>& t = TagsOf(folder + e.name);
+        if (t.empty() || t[0].empty())
+            return false;
+        auto it = byTitle.find(t[0]);
+        if (it == byTitle.end() || !Visit())
+            return false;
+        TSearchStatID3& g = list.sameTitle[it->second];
+        const std::string artist = t.size() > 1 ? t[1] : std::string();
+        if ((page.sameSize && g.size != e.size) || (page.sameDate && g.modified != e.modified) ||
+            (page.sameArtist && g.artist != artist) || (nameSimilarity && !NamesAlike(g.name, e.name)))
+            return true;
+        JoinBye(g, folder, e);
+        return true;
+    }
+
+    void AddTitle(const std::string& folder, const ScanEntry& e)
+    {
+        const std::vector<std::string>& t = TagsOf(folder + e.name);
+        if (t.empty() || t[0].empty())
+            return; // files without a title start no group
+        GroupIndex index = GroupIndex(list.sameTitle.size());
+        TSearchStatID3 g = GroupOf<TSearchStatID3>(folder, e);
+        g.title = t[0];
+        g.artist = t.size() > 1 ? t[1] : std::string();
+        g.totalSize = e.size;
+        g.members.push_back(ByeMember(folder, e));
+        list.sameTitle.push_back(std::move(g));
+        byTitle.emplace(list.sameTitle.back().title, index);
+    }
+
+    // ---- ScanCase 4 ----
+    // The groups that could take a file, in list order. Groups left out
+    // would reject it anyway: a different prepared name at threshold 100, a
+    // length too far off to reach the threshold, or another size.
+    std::vector<GroupIndex> SimilarCandidates(const std::string& prepared, int64_t size) const
+    {
+        std::vector<GroupIndex> out;
+        if (nameSimilarity && threshold >= 100) {
+            auto it = byPreparedName.find(prepared);
+            if (it != byPreparedName.end())
+                out = it->second;
+        } else if (nameSimilarity) {
+            for (const auto& [length, groups] : byNameLength)
+                if (CharSimilarityBound(length, prepared.size()) >= threshold)
+                    out.insert(out.end(), groups.begin(), groups.end());
+            std::sort(out.begin(), out.end());
+        } else if (page.sameSize) {
+            auto it = bySimilarSize.find(size);
+            if (it != bySimilarSize.end())
+                out = it->second;
+        } else {
+            out.resize(list.similar.size());
+            for (size_t i = 0; i < out.size(); ++i)
+                out[i] = GroupIndex(i);
+        }
+        return out;
+    }
+
+    bool MatchSimilar(const std::string& folder, const ScanEntry& e)
+    {
+        if (list.similar.empty())
+            return false;
+        const std::string prepared = nameSimilarity ? PrepareSimilarName(e.name, keepExtension) : std::string();
+        for (GroupIndex gi : SimilarCandidates(prepared, e.size)) {
+            if (!Visit())
+                return false;
+            TSearchSimilar& g = list.similar[gi];
+            if ((page.sameSize && g.firstSize != e.size) || (page.sameDate && g.modified != e.modified))
+                continue;
+            double similarity = 0;
+            if (nameSimilarity) {
+                int s = PreparedNameSimilarity(headNames[gi], prepared, threshold);
+                if (s < 0)
+                    continue;
+                similarity = s;
+            }
+            if (picture) {
+                // A percentage of 100 asks for pictures that compare at 100.
+                double percent = page.pictureSimilarityPercent;
+                double r = pictures->Similarity(list.folders.Path(g.folder) + g.name, folder + e.name, percent);
+                if (percent > r)
+                    continue;
+                similarity = r;
+            }
+            g.members.push_back({e.name, FolderOf(folder), similarity, e.size, e.modified, e.created});
+            NoteGrowth(g.Count());
+            return true;
+        }
+        return false;
+    }
+
+    void AddSimilar(const std::string& folder, const ScanEntry& e)
+    {
+        GroupIndex index = GroupIndex(list.similar.size());
+        TSearchSimilar g = GroupOf<TSearchSimilar>(folder, e);
+        g.firstSize = e.size;
+        g.members.push_back({e.name, g.folder, 100.0, e.size, e.modified, e.created});
+        list.similar.push_back(std::move(g));
+        std::string prepared = PrepareSimilarName(e.name, keepExtension);
+        if (nameSimilarity && threshold >= 100)
+            byPreparedName[prepared].push_back(index);
+        else if (nameSimilarity)
+            byNameLength[prepared.size()].push_back(index);
+        else if (page.sameSize)
+            bySimilarSize[e.size].push_back(index);
+        headNames.push_back(std::move(prepared));
+    }
+};
+
+CandidateMatcher::CandidateMatcher(SessionState& state, const CriteriaPage& page, RunControl& run)
+    : impl_(std::make_unique<Impl>(state, page, run))
+{
+}
+
+CandidateMatcher::~CandidateMatcher() = default;
+
+bool CandidateMatcher::MatchCandidate(const std::string& folder, const ScanEntry& entry)
+{
+    switch (impl_->scanCase) {
+    case 1: return impl_->MatchName(folder, entry);
+    case 2: return impl_->MatchContent(folder, entry);
+    case 3: return impl_->MatchTitle(folder, entry);
+    case 4: return impl_->MatchSimilar(folder, entry);
+    default: return false;
+    }
+}
+
+void CandidateMatcher::AddCandidate(const std::string& folder, const ScanEntry& entry)
+{
+    switch (impl_->scanCase) {
+    case 1: impl_->AddName(folder, entry); break;
+    case 2: impl_->AddContent(folder, entry); break;
+    case 3: impl_->AddTitle(folder, entry); break;
+    case 4: impl_->AddSimilar(folder, entry); break;
+    default: break;
+    }
+}
+
+const ChecksumCache& CandidateMatcher::Checksums() const { return impl_->checksums; }
+
+} // namespace kvl

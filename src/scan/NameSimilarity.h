@@ -1,0 +1,33 @@
+#pragma once
+// How alike two names are, as a whole-number percentage. CharSimilarity is
+// shared with the bookmark cleaner's address measure.
+#include <string>
+#include <string_view>
+
+namespace kvl {
+
+// Character-matching likeness of two texts, 0 to 100, byte by byte (case
+// matters). Two empty texts give 0. Linear in the shorter text apart from
+// the go-back walks, which can make it quadratic on long texts.
+int CharSimilarity(std::string_view x, std::string_view y);
+
+// A file name as NameSimilarity compares it: trimmed, lower case, and without
+// its extension unless keepExtension.
+std::string PrepareSimilarName(std::string_view name, bool keepExtension);
+
+// The likeness of two prepared names, or -1 when below threshold (1 to 100).
+// Threshold 100 asks for equal names and skips CharSimilarity.
+int PreparedNameSimilarity(const std::string& a, const std::string& b, int threshold);
+
+// The likeness of two file names, or -1 when below threshold.
+int NameSimilarity(std::string_view first, std::string_view next, bool keepExtension, int threshold);
+
+// The highest CharSimilarity two texts of these lengths can reach (the
+// shorter text can match at most its own length).
+inline int CharSimilarityBound(size_t a, size_t b)
+{
+    size_t longer = a > b ? a : b, shorter = a > b ? b : a;
+    return longer == 0 ? 0 : int(shorter * 100 / longer);
+}
+
+} // namespace kvl

@@ -1,0 +1,31 @@
+#pragma once
+// One directory entry as the walk reports it. The kind of entry is carried
+// as attribute values, so that the attribute sets of the walk's rules read as
+// they always have: directory 16, read-only 1 (not writable for us), hidden 2
+// (name starts with "."), system 4 (device, FIFO or socket), archive 32
+// (regular file), reparse point 1024 (symbolic link).
+#include "common/DateTime.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kvl {
+
+enum FileAttribute : uint32_t {
+    faReadOnly = 1, faHidden = 2, faSystem = 4, faDirectory = 16, faArchive = 32, faReparsePoint = 1024,
+};
+
+struct ScanEntry {
+    std::string name;          // bytes as the file system gives them
+    uint32_t attributes = 0;
+    int64_t size = 0;
+    DateTime modified = 0;
+    DateTime created = 0;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+
+    bool IsFolder() const { return attributes & faDirectory; }
+    bool IsRegularFile() const { return attributes & faArchive; }
+};
+
+} // namespace kvl
