@@ -1,0 +1,235 @@
+#include "results/Export.h"
+
+#include "app/Dialogs.h"
+#include "common/AtomicFile.h"
+#include "platform/FileFacts.h"
+#include "platform/TextCase.h"
+#include "results/ResultList.h"
+
+#include <QImageReader>
+#include <QString>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+namespace kvl {
+
+namespace {
+
+bool IsContactCase(int scanCase) { return scanCase >= 7 && scanCase <= 9; }
+
+std::string TwoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+
+} // namespace
+
+std::string ExportTitle(const ExportTable& table)
+{
+    switch (table.scanObject) {
+    case soMusic: return "List of Duplicate Music";
+    case soPicture: return "List of Duplicate Pictures";
+    case soOutlook: return IsContactCase(table.scanCase) ? "List of Duplicate Contacts" : "List of Duplicate Mails";
+    case soJunk: return "List of Junk Files";
+    case soBookmark: return "List of Bookmark";
+    default: return "List of Duplicate Files";
+    }
+}
+
+std::string ExportKindWord(const ExportTable& table)
+{
+    switch (table.scanObject) {
+    case soMusic: return "songs";
+    case soOutlook: return IsContactCase(table.scanCase) ? "contacts" : "mails";
+    case soBookmark: return "items";
+    default: return "files";
+    }
+}
+
+std::string ScanModeText(int scanCase)
+{
+    switch (scanCase) {
+    case 1: return "Scan for same name";
+    case 2: return "Scan for same byte";
+    case 3: return "Scan for same title";
+    case 4: return "Scan for similar";
+    case 5: return "Scan for same subject";
+    case 6: return "Scan for same content";
+    case 7: return "Scan for same name";
+    case 8: return "Scan for same nickname";
+    case 9: return "Scan for same email";
+    case 10: return "Custom Junk File Type";
+    case 12: return "Scan for Bookmark name";
+    case 13: return "Scan for Bookmark URL";
+    default: return "none";
+    }
+}
+
+std::string EscapeMarkup(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\'': out += "&#39;"; break;
+        case '"': out += "&#34;"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                out += "\xEF\xBF\xBD";
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string LongDateText(DateTime value, bool withDay)
+{
+    time_t t = time_t(value / 1000000000LL);
+    tm local {};
+    localtime_r(&t, &local);
+    char month[64] = "", day[64] = "";
+    std::strftime(month, sizeof month, "%B", &local);
+    std::strftime(day, sizeof day, "%A", &local);
+    std::string text = withDay ? std::string(day) + ", " : std::string();
+    return text + month + " " + std::to_string(local.tm_mday) + ", " + std::to_string(local.tm_year + 1900) + ", " +
+           TwoDigits(local.tm_hour) + ":" + TwoDigits(local.tm_min) + ":" + TwoDigits(local.tm_sec);
+}
+
+std::string ExportDefaultName(int scanObject, int scanCase, DateTime today)
+{
+    (void)scanCase;
+    std::string date = FormatDateTime("yyyymmdd", today);
+    switch (scanObject) {
+    case soOutlook: return "DuplicateEmail_" + date;
+    case soJunk: return "JunkFile_" + date;
+    case soBookmark: return "Bookmark_" + date;
+    default: return "DuplicateFile_" + date;
+    }
+}
+
+const char* ExportExtension(ExportKind kind)
+{
+    switch (kind) {
+    case ExportKind::Xml: return ".xml";
+    case ExportKind::Csv: return ".csv";
+    case ExportKind::Txt: return ".txt";
+    case ExportKind::Html: break;
+    }
+    return ".html";
+}
+
+std::string ExportFileName(const std::string& name, ExportKind kind)
+{
+    const std::string ext = ExportExtension(kind);
+    const std::string lower = LowerText(name);
+    auto at = lower.find(ext);
+    if (at != std::string::npos && at + ext.size() == lower.size())
+        return name;
+    return name + ext;
+}
+
+ExportKind ExportKindOfName(const std::string& name)
+{
+    for (ExportKind kind : {ExportKind::Xml, ExportKind::Csv, ExportKind::Txt})
+        if (ExportFileName(name, kind) == name)
+            return kind;
+    return ExportKind::Html;
+}
+
+std::pair<int, int> ThumbnailSize(const std::string& path)
+{
+    if (!IsRegularFile(path))
+        return {20, 20};
+    if (FileSizeOf(path) > 1999999)
+        return {70, 140};
+    QImageReader reader(QString::fromStdString(path));
+    QSize size = reader.size();
+    if (!size.isValid()) {
+        QImage image = reader.read();
+        if (image.isNull())
+            return {20, 20};
+        size = image.size();
+    }
+    // Halves round to even, as the default rounding mode does.
+    double w = size.width(), h = size.height();
+    if (w >= 71) {
+        h = std::nearbyint(h / (w / 70.0));
+        w = 70;
+    }
+    if (h > 140) {
+        w = std::nearbyint(w / (h / 140.0));
+        h = 140;
+    }
+    return {int(w), int(h)};
+}
+
+ExportTable ExportTableFromRows(const SessionState& state, const std::vector<ExportColumn>& columns)
+{
+    ExportTable table;
+    table.scanObject = state.ScanObject;
+    table.scanCase = state.ScanCase;
+    table.columns = columns;
+    table.now = DateTimeNow();
+    table.lines.reserve(state.ResultRows.size());
+    for (size_t i = 0; i < state.ResultRows.size(); ++i) {
+        ExportLine line;
+        line.cells = ResultRowCells(state, i);
+        line.header = state.ResultRows[i].RowKind == rkHeader;
+        // A header's first cell is "N files" (or mails, contacts, items).
+        if (line.header)
+            line.count = int32_t(std::atol(line.Cell(1).c_str()));
+        table.lines.push_back(std::move(line));
+    }
+    return table;
+}
+
+std::string ExportText(const ExportTable& table, ExportKind kind)
+{
+    std::unique_ptr<IExportFormat> format;
+    switch (kind) {
+    case ExportKind::Html: format = MakeHtmlExport(); break;
+    case ExportKind::Xml: format = MakeXmlExport(); break;
+    case ExportKind::Csv: format = MakeCsvExport(); break;
+    case ExportKind::Txt: format = MakeTxtExport(); break;
+    }
+    ExportOutput out {table, {}};
+    format->Head(out);
+    for (const ExportLine& line : table.lines) {
+        format->Line(out, line);
+        if (line.header) {
+            ++out.groups;
+            out.members += line.count;
+        }
+    }
+    format->Tail(out);
+    return std::move(out.text);
+}
+
+bool WriteExport(const ExportTable& table, ExportKind kind, const std::string& path)
+{
+    return AtomicWriteFile(path, ExportText(table, kind));
+}
+
+bool RunExport(const ExportTable& table)
+{
+    if (table.lines.empty())
+        return false;
+    std::string name = Dialogs().SaveFileName(
+        "", "Html File (*.html);;XML File (*.xml);;CSV File (*.csv);;TXT File (*.txt)",
+        ExportDefaultName(table.scanObject, table.scanCase, table.now) + ".html");
+    if (name.empty())
+        return false;
+    ExportKind kind = ExportKindOfName(name);
+    name = ExportFileName(name, kind);
+    if (!WriteExport(table, kind, name)) {
+        Dialogs().MessageBox("Failed to export data to " + name, "Kelvane - Export", MsgKind::Error);
+        return false;
+    }
+    Dialogs().MessageBox("Data has been exported to " + name, "Kelvane - Export", MsgKind::Information);
+    return true;
+}
+
+} // namespace kvl

@@ -1,0 +1,73 @@
+#pragma once
+// Removal of the ticked rows of the result list: files go to the trash, are
+// deleted, are moved into a dated removal folder or are erased; every
+// processed row becomes a Finish row with its status, and the Finish page
+// gets its three lines. Mails, contacts and bookmarks plug in through
+// IRowRemover.
+#include "app/RunControl.h"
+#include "results/FinishReport.h"
+#include "results/RemovalFolder.h"
+
+#include <functional>
+#include <string>
+
+namespace kvl {
+
+enum class DeletionOption { RecycleBin = 0, DeleteDirectly = 1, RemoveToFolder = 2, Pulverizer = 3 };
+
+// Removes the items of one kind of result row.
+class IRowRemover {
+public:
+    virtual ~IRowRemover() = default;
+    // "files", "mails", "contacts", "bookmarks".
+    virtual std::string KindWord() const = 0;
+    // The Finish row's caption of a member row.
+    virtual std::string DisplayText(size_t index) const = 0;
+    // Removes the row's item; its status.
+    virtual std::string Remove(size_t index) = 0;
+    // Runs once before the rows (the junk cleaner's fixed categories).
+    virtual void Prepare() {}
+};
+
+// Files of the Basic, Music, Photo and Junk tools, by the deletion option.
+// For RemoveToFolder, record is the open FileRemove.ini of removalFolder.
+class FileRowRemover : public IRowRemover {
+public:
+    FileRowRemover(const SessionState& state, DeletionOption option, std::string removalFolder, RemovalRecord* record)
+        : state_(state), option_(option), folder_(std::move(removalFolder)), record_(record) {}
+    std::string KindWord() const override { return "files"; }
+    std::string DisplayText(size_t index) const override;
+    std::string Remove(size_t index) override;
+
+private:
+    const SessionState& state_;
+    DeletionOption option_;
+    std::string folder_;
+    RemovalRecord* record_;
+};
+
+// Removes one ticked file: "Succeeded" (also when it is gone already),
+// "succeeded" (moved), "Failed" or "Protected".
+std::string RemoveTickedFile(const std::string& path, DeletionOption option, const std::string& removalFolder,
+                             RemovalRecord* record);
+
+// The removal loop over state.ResultRows; returns the rows processed
+// (successes plus failures). Stops before the next row when RunState is 5.
+int64_t RemoveTickedRows(SessionState& state, RunControl& control, IRowRemover& remover, bool moving,
+                         FinishReport& report);
+// The file form; for RemoveToFolder it keeps FileRemove.ini in removalFolder.
+int64_t RemoveTickedRows(SessionState& state, RunControl& control, DeletionOption option,
+                         const std::string& removalFolder, FinishReport& report);
+
+// The confirmation question of a tool and option.
+std::string DeleteQuestion(int scanObject, DeletionOption option);
+
+// The Delete button's work: checks that something is ticked, asks, picks and
+// makes the removal folder, then runs the removal. showRunPage(3) is called
+// before the loop, then 4 (something processed) or 2 (nothing). remover
+// replaces the file removal for mails, contacts and bookmarks. True when at
+// least one item was processed.
+bool RemoveSelected(SessionState& state, RunControl& control, DeletionOption option, FinishReport& report,
+                    IRowRemover* remover = nullptr, const std::function<void(int page)>& showRunPage = {});
+
+} // namespace kvl
