@@ -5,6 +5,9 @@
 #include <libwmf/api.h>
 #include <libwmf/gd.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace kvl {
 
 namespace {
@@ -20,7 +23,6 @@ bool IsEnhancedMetafile(const QByteArray& bytes)
         bytes.mid(40, 4) == QByteArray(" EMF");
 }
 
-// wmf_api_destroy also frees the drawing surface.
 struct ApiGuard {
     wmfAPI* api = nullptr;
     bool memOpen = false;
@@ -33,61 +35,66 @@ struct ApiGuard {
     }
 };
 
+// Plays the metafile as a PNG into sink. The PNG path is taken because there
+// libwmf frees its drawing surface itself; the surface it can hand out
+// instead would leak.
+bool PlayAsPng(const QByteArray& bytes, FILE* sink)
+{
+    ApiGuard guard;
+    wmfAPI_Options options{};
+    options.function = wmf_gd_function;
+    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+    if (wmf_api_create(&guard.api, flags, &options) != wmf_E_None || !guard.api)
+        return false;
+    // libwmf reads the buffer and neither keeps nor changes it.
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.constData()));
+    if (wmf_mem_open(guard.api, data, long(bytes.size())) != wmf_E_None)
+        return false;
+    guard.memOpen = true;
+
+    wmfD_Rect bbox{};
+    if (wmf_scan(guard.api, 0, &bbox) != wmf_E_None)
+        return false;
+    unsigned int width = 0, height = 0;
+    if (wmf_display_size(guard.api, &width, &height, 96, 96) != wmf_E_None || width == 0 || height == 0 ||
+        double(width) * height > kMaxPixels)
+        return false;
+    wmf_gd_t* device = WMF_GD_GetData(guard.api);
+    if (!(device->flags & WMF_GD_SUPPORTS_PNG))
+        return false;
+    device->type = wmf_gd_png;
+    device->flags |= WMF_GD_OUTPUT_FILE;
+    device->file = sink;
+    device->bbox = bbox;
+    device->width = width;
+    device->height = height;
+    return wmf_play(guard.api, 0, &bbox) == wmf_E_None;
+}
+
+QByteArray PlayToPng(const QByteArray& bytes)
+{
+    char* png = nullptr;
+    size_t pngSize = 0;
+    FILE* sink = open_memstream(&png, &pngSize);
+    if (!sink)
+        return {};
+    const bool played = PlayAsPng(bytes, sink);
+    fclose(sink); // after libwmf is done with it
+    QByteArray out = played ? QByteArray(png, qsizetype(pngSize)) : QByteArray();
+    free(png);
+    return out;
+}
+
 } // namespace
 
 QImage DecodeMetafile(const QByteArray& bytes)
 {
     if (bytes.size() < 18 || IsEnhancedMetafile(bytes))
         return {};
-
-    ApiGuard guard;
-    wmfAPI_Options options{};
-    options.function = wmf_gd_function;
-    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-    if (wmf_api_create(&guard.api, flags, &options) != wmf_E_None || !guard.api)
+    const QByteArray png = PlayToPng(bytes);
+    if (png.isEmpty())
         return {};
-    // libwmf reads but does not keep or change the buffer.
-    QByteArray data = bytes;
-    if (wmf_mem_open(guard.api, reinterpret_cast<unsigned char*>(data.data()), data.size()) != wmf_E_None)
-        return {};
-    guard.memOpen = true;
-
-    wmfD_Rect bbox{};
-    if (wmf_scan(guard.api, 0, &bbox) != wmf_E_None)
-        return {};
-    unsigned int width = 0, height = 0;
-    if (wmf_display_size(guard.api, &width, &height, 96, 96) != wmf_E_None || width == 0 || height == 0 ||
-        double(width) * height > kMaxPixels)
-        return {};
-
-    wmf_gd_t* device = WMF_GD_GetData(guard.api);
-    device->type = wmf_gd_image;
-    device->bbox = bbox;
-    device->width = width;
-    device->height = height;
-    if (wmf_play(guard.api, 0, &bbox) != wmf_E_None || !device->gd_image)
-        return {};
-    const int* pixels = wmf_gd_image_pixels(device->gd_image);
-    if (!pixels)
-        return {};
-
-    // gd's true-colour pixels: 7-bit alpha (0 opaque, 127 clear) over RGB.
-    QImage image(int(width), int(height), QImage::Format_RGB888);
-    if (image.isNull())
-        return {};
-    for (unsigned y = 0; y < height; ++y) {
-        uchar* out = image.scanLine(int(y));
-        for (unsigned x = 0; x < width; ++x) {
-            const unsigned p = unsigned(*pixels++);
-            const unsigned clear = (p >> 24) & 0x7F;
-            const unsigned opaque = 127 - clear;
-            for (int c = 0; c < 3; ++c) {
-                const unsigned v = (p >> (16 - 8 * c)) & 0xFF;
-                *out++ = uchar((v * opaque + 255 * clear + 63) / 127);
-            }
-        }
-    }
-    return image;
+    return QImage::fromData(png, "png");
 }
 
 } // namespace kvl
