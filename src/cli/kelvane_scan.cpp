@@ -1,8 +1,120 @@
-// kelvane-scan: the headless front end of the scan engine.
+// kelvane-scan: the headless front end of the scan engine. It sets the
+// criteria page's options as the window would, adds each folder as a ticked
+// node without children, runs the same walk and prints the result rows.
+#include "app/RunControl.h"
+#include "app/SessionState.h"
+#include "cli/ResultWriter.h"
+#include "cli/ScanOptions.h"
 #include "common/VersionNote.h"
+#include "platform/AppPaths.h"
+#include "platform/FileFacts.h"
+#include "results/ResultList.h"
+#include "scan/DriveTree.h"
+#include "scan/FileTypes.h"
+#include "scan/Traversal.h"
 
+#include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 
 KVL_EMBED_VERSION(KELVANE_VERSION_TEXT);
 
-int main() { std::puts("kelvane-scan: not built yet"); return 0; }
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void OnInterrupt(int) { g_interrupted = 1; }
+
+// No window to pump; Ctrl-C acts as the Stop button.
+class HeadlessRunControl : public kvl::RunControl {
+public:
+    using RunControl::RunControl;
+    void ProcessPendingMessages() override
+    {
+        if (g_interrupted)
+            State().RunState = kvl::rsStopRequested;
+    }
+};
+
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "kelvane-scan: %s\n", message.c_str());
+    return 2;
+}
+
+// The program's message texts break lines with "\r".
+std::string Lines(std::string text)
+{
+    for (char& c : text)
+        if (c == '\r')
+            c = '\n';
+    return text;
+}
+
+// Deep trees hold one open folder per level.
+void RaiseOpenFileLimit()
+{
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace kvl;
+    cli::ScanOptions options;
+    std::string error;
+    if (!cli::ParseScanOptions(argc, argv, options, error))
+        return Fail(error + " (see --help)");
+    if (options.help) {
+        std::fputs(cli::kUsage, stdout);
+        return 0;
+    }
+    SetPaths(ResolveAppPaths());
+
+    SessionState state;
+    ScanCriteria criteria;
+    state.ScanObject = cli::ApplyScanOptions(options, criteria, error);
+    if (!state.ScanObject)
+        return Fail(error + " (see --help)");
+    const CriteriaPage& page = criteria.PageOf(state.ScanObject);
+
+    // The checks of Scan Now, in its order.
+    if (options.folders.empty())
+        return Fail(Lines("You haven't selected any drives or directries.\rPlease specify the drives or directories "
+                          "for this scanning."));
+    for (const std::string& folder : options.folders)
+        if (!IsFolder(folder) && !(PathExists(folder) && IsFolder(folder + "/")))
+            return Fail("no such folder: " + folder);
+    if (state.ScanObject == soBasic && page.basicFilter == BasicFilter::CustomTypes &&
+        LoadCustomFileTypes(state.FilterList) == 0)
+        return Fail("You have not defined the file type.");
+    if (state.ScanObject == soMusic && page.specificTypes && !page.AnyTypeBoxTicked())
+        return Fail("You have no choice types of music.");
+    if (state.ScanObject == soPicture && page.specificTypes && !page.AnyTypeBoxTicked())
+        return Fail("You have no choice types of picture.");
+
+    DriveTree tree;
+    for (const std::string& folder : options.folders)
+        tree.AddFolderNode(folder);
+
+    RaiseOpenFileLimit();
+    std::signal(SIGINT, OnInterrupt);
+    state.ScanCase = page.ScanCaseOfMode();
+    state.RunState = rsRunning;
+    state.ScanStartTime = DateTimeNow();
+    state.Candidates.Clear();
+    state.ResultRows.clear();
+    HeadlessRunControl run(state);
+    ScanSelectedFolders(state, criteria, tree, run);
+    if (state.RunState == rsRunning)
+        state.RunState = rsFinished;
+
+    ResultSummary summary = BuildResultRows(state, false);
+    cli::MakeResultWriter(options.format)->Write(state, summary, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}

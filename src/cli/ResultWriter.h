@@ -1,0 +1,34 @@
+#pragma once
+// The output formats of kelvane-scan, one file each behind this interface.
+#include "app/SessionState.h"
+#include "results/ResultList.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kvl::cli {
+
+class ResultWriter {
+public:
+    virtual ~ResultWriter() = default;
+    // Writes the built result rows of state.
+    virtual void Write(const SessionState& state, const ResultSummary& summary, std::FILE* out) = 0;
+};
+
+std::unique_ptr<ResultWriter> MakeTextWriter();
+std::unique_ptr<ResultWriter> MakeFdupesWriter();
+std::unique_ptr<ResultWriter> MakeJsonWriter();
+// text, fdupes or json; nullptr for another name.
+std::unique_ptr<ResultWriter> MakeResultWriter(const std::string& format);
+
+// A numbered group of the result rows: its header's index and its members'.
+struct RowGroup {
+    int32_t groupId = 0;
+    size_t header = 0;
+    std::vector<size_t> members;
+};
+std::vector<RowGroup> RowGroups(const SessionState& state);
+
+} // namespace kvl::cli

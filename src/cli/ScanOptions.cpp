@@ -1,0 +1,268 @@
+#include "cli/ScanOptions.h"
+
+#include "app/SessionState.h"
+
+#include <charconv>
+#include <cstring>
+#include <sstream>
+
+namespace kvl::cli {
+
+const char* const kUsage = R"(Usage: kelvane-scan [options] FOLDER...
+
+Scans the folders (with their subfolders) for duplicate files, as Kelvane
+scans ticked folders, and prints the duplicate groups in the result list's
+order. Names are compared and printed as the bytes the file system holds.
+Only regular files whose name holds a "." are candidates.
+
+Scan mode and page:
+  --mode MODE             name (default), content, title, similar-name,
+                          similar-picture
+  --page PAGE             basic, music, photo (default: basic; music for
+                          title, photo for similar-picture)
+Scan filter:
+  --filter FILTER         Basic page: all (default), documents, custom (the
+                          "File Type" section of custom.ini), zero (zero-size
+                          files; also chooses content mode), pictures,
+                          music, video
+  --types LIST            Music page: mp3,wma,rm,ogg,flac; Photo page:
+                          bmp,jpeg,gif,wmf,png,ico. Chooses "Specific music"
+                          or "Specific pictures" with these boxes ticked
+  --picture-similarity N  similar-picture mode: pictures alike by N percent
+                          or more (1-100, default 90)
+Duplicates also have:
+  --same-date             the same modified date and time
+  --same-size             the same size
+  --same-extension        name similarity includes the extension
+  --no-same-extension     name similarity leaves the extension out (similar-
+                          name mode ticks "Same file extension" by itself)
+  --name-similarity N     names alike by N percent or more (1-100; not in
+                          name mode)
+  --same-artist           the same artist (title mode)
+Don't scan:
+  --min-size KB           files smaller than KB kilobytes (1-1000000)
+  --skip-zero             zero-size files
+  --no-protect-system     also walk the operating system's folders
+                          (/usr, /etc, /proc, ...) met below a folder
+  --no-protect-system-files
+                          also take *.sys, *.ocx, *.drv and *.dll files
+Output:
+  --format FORMAT         text (default): the lines of the result list;
+                          fdupes: each group's paths one per line, a blank
+                          line between groups; json: {"scanObject", "scanCase",
+                          "groups": [{"group", "files": [{"path", "size",
+                          "modified", "created", "similarity"}]}]}
+  --help                  this text
+
+Exit status: 0 when the scan ran (whether or not it found duplicates);
+2 for a wrong command line, a page check that fails, or a FOLDER that does
+not exist. Ctrl-C stops the scan and prints what was found so far.
+)";
+
+namespace {
+
+bool ParseNumber(const std::string& text, int low, int high, int& value)
+{
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && value >= low && value <= high;
+}
+
+std::vector<std::string> SplitList(const std::string& text)
+{
+    std::vector<std::string> items;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ','))
+        if (!item.empty())
+            items.push_back(item);
+    return items;
+}
+
+} // namespace
+
+bool ParseScanOptions(int argc, char** argv, ScanOptions& o, std::string& error)
+{
+    bool onlyFolders = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (onlyFolders || arg.empty() || arg[0] != '-' || arg == "-") {
+            o.folders.push_back(arg);
+            continue;
+        }
+        std::string value;
+        bool hasValue = false;
+        if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg.erase(eq);
+            hasValue = true;
+        }
+        auto takeValue = [&]() -> bool {
+            if (hasValue)
+                return true;
+            if (i + 1 >= argc) {
+                error = "option " + arg + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+        auto number = [&](int low, int high, std::optional<int>& out) {
+            int n = 0;
+            if (!takeValue())
+                return false;
+            if (!ParseNumber(value, low, high, n)) {
+                error = "option " + arg + " takes a whole number from " + std::to_string(low) + " to " +
+                        std::to_string(high);
+                return false;
+            }
+            out = n;
+            return true;
+        };
+        bool ok = true;
+        if (arg == "--") onlyFolders = true;
+        else if (arg == "--help" || arg == "-h") o.help = true;
+        else if (arg == "--mode") ok = takeValue() && (o.mode = value, true);
+        else if (arg == "--page") ok = takeValue() && (o.page = value, true);
+        else if (arg == "--filter") ok = takeValue() && (o.filter = value, true);
+        else if (arg == "--types") ok = takeValue() && (o.types = value, true);
+        else if (arg == "--format") ok = takeValue() && (o.format = value, true);
+        else if (arg == "--same-date") o.sameDate = true;
+        else if (arg == "--same-size") o.sameSize = true;
+        else if (arg == "--same-extension") o.sameExtension = true;
+        else if (arg == "--no-same-extension") o.noSameExtension = true;
+        else if (arg == "--same-artist") o.sameArtist = true;
+        else if (arg == "--name-similarity") ok = number(1, 100, o.nameSimilarity);
+        else if (arg == "--picture-similarity") ok = number(1, 100, o.pictureSimilarity);
+        else if (arg == "--min-size") ok = number(1, 1000000, o.minSizeKB);
+        else if (arg == "--skip-zero") o.skipZero = true;
+        else if (arg == "--no-protect-system") o.noProtectSystem = true;
+        else if (arg == "--no-protect-system-files") o.noProtectSystemFiles = true;
+        else {
+            error = "unknown option " + arg;
+            return false;
+        }
+        if (!ok)
+            return false;
+    }
+    if (o.format != "text" && o.format != "fdupes" && o.format != "json") {
+        error = "--format takes text, fdupes or json";
+        return false;
+    }
+    return true;
+}
+
+int32_t ApplyScanOptions(const ScanOptions& o, ScanCriteria& criteria, std::string& error)
+{
+    static const std::pair<const char*, ScanMode> kModes[] = {
+        {"name", ScanMode::SameName}, {"content", ScanMode::SameByte}, {"title", ScanMode::SongTitle},
+        {"similar-name", ScanMode::SimilarName}, {"similar-picture", ScanMode::SimilarPicture}};
+    std::optional<ScanMode> mode;
+    for (auto& [name, m] : kModes)
+        if (o.mode == name)
+            mode = m;
+    if (!mode) {
+        error = "--mode takes name, content, title, similar-name or similar-picture";
+        return 0;
+    }
+    std::string pageName = o.page;
+    if (pageName.empty())
+        pageName = *mode == ScanMode::SongTitle ? "music" : *mode == ScanMode::SimilarPicture ? "photo" : "basic";
+    const int32_t scanObject = pageName == "basic" ? soBasic : pageName == "music" ? soMusic : pageName == "photo" ? soPicture : 0;
+    if (!scanObject) {
+        error = "--page takes basic, music or photo";
+        return 0;
+    }
+    if ((*mode == ScanMode::SongTitle && scanObject != soMusic) ||
+        (*mode == ScanMode::SimilarPicture && scanObject != soPicture)) {
+        error = "--mode " + o.mode + " is not offered on the " + pageName + " page";
+        return 0;
+    }
+    CriteriaPage& page = criteria.PageOf(scanObject);
+    page.ChooseMode(*mode);
+
+    if (!o.filter.empty()) {
+        static const std::pair<const char*, BasicFilter> kFilters[] = {
+            {"all", BasicFilter::AllFiles}, {"documents", BasicFilter::Documents}, {"custom", BasicFilter::CustomTypes},
+            {"zero", BasicFilter::ZeroSize}, {"pictures", BasicFilter::Pictures}, {"music", BasicFilter::Music},
+            {"video", BasicFilter::Video}};
+        std::optional<BasicFilter> filter;
+        for (auto& [name, f] : kFilters)
+            if (o.filter == name)
+                filter = f;
+        if (scanObject != soBasic || !filter) {
+            error = "--filter takes all, documents, custom, zero, pictures, music or video (basic page only)";
+            return 0;
+        }
+        page.ChooseBasicFilter(*filter);
+    }
+    if (o.types) {
+        static const char* const kMusic[] = {"mp3", "wma", "rm", "ogg", "flac"};
+        static const char* const kPictures[] = {"bmp", "jpeg", "gif", "wmf", "png", "ico"};
+        if (scanObject == soBasic) {
+            error = "--types belongs to the music and photo pages";
+            return 0;
+        }
+        page.ChooseSpecificTypes(true);
+        for (size_t i = 0; i < page.typeBoxes.size(); ++i)
+            page.SetTypeBox(int(i), false);
+        for (std::string item : SplitList(*o.types)) {
+            if (item == "emf" || item == "wmf/emf")
+                item = "wmf";
+            if (item == "jpg")
+                item = "jpeg";
+            int found = -1;
+            const bool music = scanObject == soMusic;
+            const size_t n = music ? std::size(kMusic) : std::size(kPictures);
+            for (size_t k = 0; k < n; ++k)
+                if (item == (music ? kMusic[k] : kPictures[k]))
+                    found = int(k);
+            if (found < 0) {
+                error = "--types: unknown type " + item;
+                return 0;
+            }
+            page.SetTypeBox(found, true);
+        }
+    }
+    if (o.pictureSimilarity) {
+        if (!page.pictureSimilarityEnabled) {
+            error = "--picture-similarity belongs to similar-picture mode";
+            return 0;
+        }
+        page.SetPictureSimilarityPercent(*o.pictureSimilarity);
+    }
+    page.sameDate = page.sameDate || o.sameDate;
+    page.sameSize = page.sameSize || o.sameSize;
+    if (o.nameSimilarity) {
+        if (!page.nameSimilarityEnabled) {
+            error = "--name-similarity is not offered in name mode";
+            return 0;
+        }
+        page.ClickNameSimilarity(true);
+        page.SetNameSimilarityPercent(*o.nameSimilarity);
+    }
+    if (o.sameExtension)
+        page.sameExtension = true;
+    if (o.noSameExtension)
+        page.sameExtension = false;
+    if (o.sameArtist) {
+        if (!page.sameArtistVisible) {
+            error = "--same-artist belongs to title mode";
+            return 0;
+        }
+        page.sameArtist = true;
+    }
+    if (o.minSizeKB) {
+        page.minSize = true;
+        page.SetMinSizeKB(*o.minSizeKB);
+    }
+    if (o.skipZero)
+        page.skipZeroSize = true;
+    if (o.noProtectSystem)
+        page.protectSystemFolders = false;
+    if (o.noProtectSystemFiles)
+        page.protectSystemFiles = false;
+    return scanObject;
+}
+
+} // namespace kvl::cli

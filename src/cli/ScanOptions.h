@@ -1,0 +1,35 @@
+#pragma once
+// The command line of kelvane-scan: each option sets the control of a
+// criteria page that the window would set, through the page's own rules.
+#include "scan/ScanCriteria.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kvl::cli {
+
+struct ScanOptions {
+    std::string mode = "name";          // name|content|title|similar-name|similar-picture
+    std::string page;                   // basic|music|photo; empty: the page the mode needs
+    std::string filter;                 // Basic page filter
+    std::optional<std::string> types;   // Music or Photo type boxes
+    bool sameDate = false, sameSize = false, sameExtension = false, noSameExtension = false, sameArtist = false;
+    std::optional<int> nameSimilarity, pictureSimilarity, minSizeKB;
+    bool skipZero = false, noProtectSystem = false, noProtectSystemFiles = false;
+    std::string format = "text";        // text|fdupes|json
+    bool help = false;
+    std::vector<std::string> folders;
+};
+
+// Reads argv; false with a message on a malformed command line.
+bool ParseScanOptions(int argc, char** argv, ScanOptions& options, std::string& error);
+
+// Sets the options on the page they belong to (its rules apply as in the
+// window) and returns the ScanObject of that page; 0 with a message when an
+// option does not exist on that page or in that mode.
+int32_t ApplyScanOptions(const ScanOptions& options, ScanCriteria& criteria, std::string& error);
+
+extern const char* const kUsage;
+
+} // namespace kvl::cli

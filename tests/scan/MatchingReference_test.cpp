@@ -1,0 +1,189 @@
+// The indexed matching against a plain first-group-wins walk over every
+// group, on generated files: both must give exactly the same groups.
+#include "ScanFixture.h"
+#include "scan/Matcher.h"
+#include "scan/NameSimilarity.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <unistd.h>
+
+namespace kvl {
+namespace {
+
+struct Offered {
+    std::string folder;
+    ScanEntry entry;
+    std::string Path() const { return folder + entry.name; }
+};
+
+struct Options {
+    bool sameSize = false, sameDate = false, nameSimilarity = false, keepExtension = false;
+    int threshold = 100;
+};
+
+std::vector<Offered> MakeFiles(const test::TempDir& dir, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    const char* names[] = {"photo1.jpg", "photo2.jpg", "Photo1.jpg", "report.txt", "reports.txt", "img_0001.png",
+                           "img_0002.png", "abc.txt", "abd.txt", "x.y", "song.mp3", "gnos.mp3", ".cfg", "a.b.c",
+                           "longer name here.doc", "longer_name_here.doc", "teh.txt", "the.txt"};
+    const int64_t sizes[] = {0, 7, 5000, 70000};
+    std::vector<Offered> files;
+    std::set<std::string> used;
+    std::vector<std::string> linkable;
+    for (int i = 0; i < 240; ++i) {
+        std::string folder = dir.Path() + "f" + std::to_string(rng() % 12) + "/";
+        std::string name = names[rng() % std::size(names)];
+        if (!used.insert(folder + name).second)
+            continue;
+        if (!linkable.empty() && rng() % 15 == 0) {
+            dir.Mkdir(folder.substr(dir.Path().size()));
+            if (::link(linkable[rng() % linkable.size()].c_str(), (folder + name).c_str()) != 0)
+                continue;
+        } else {
+            int64_t size = sizes[rng() % std::size(sizes)];
+            std::string bytes(size_t(size), char('a' + rng() % 2));
+            if (size > 0) {
+                int where = int(rng() % 4); // differ early, late, in the last byte, or not at all
+                size_t at = where == 0 ? 0 : where == 1 ? size_t(size) * 3 / 4 : size_t(size) - 1;
+                if (where != 3)
+                    bytes[at] = char('0' + rng() % 2);
+            }
+            dir.Write(folder.substr(dir.Path().size()) + name, bytes);
+            linkable.push_back(folder + name);
+        }
+        test::SetModified(folder + name, 1600000000 + long(rng() % 2));
+        files.push_back({folder, test::EntryFor(folder + name)});
+    }
+    return files;
+}
+
+bool SameBytes(const Offered& a, const Offered& b)
+{
+    if (a.entry.device == b.entry.device && a.entry.inode == b.entry.inode)
+        return false;
+    return a.entry.size == b.entry.size && test::ReadFile(a.Path()) == test::ReadFile(b.Path());
+}
+
+std::vector<std::vector<std::string>> ReferenceGroups(const std::vector<Offered>& files, int scanCase, const Options& o)
+{
+    struct Group { Offered head; std::vector<std::string> paths; };
+    std::vector<Group> groups;
+    std::set<std::pair<uint64_t, uint64_t>> collected;
+    auto namesAlike = [&](const Offered& head, const Offered& f) {
+        return NameSimilarity(head.entry.name, f.entry.name, o.keepExtension, o.threshold) >= 0;
+    };
+    for (const Offered& f : files) {
+        const ScanEntry& e = f.entry;
+        bool absorbed = false;
+        if (scanCase == 2 && collected.count({e.device, e.inode}))
+            continue;
+        for (Group& g : groups) {
+            const ScanEntry& h = g.head.entry;
+            if (scanCase == 1 && h.name == e.name) {
+                absorbed = true;
+                if (!((o.sameSize && h.size != e.size) || (o.sameDate && h.modified != e.modified) ||
+                      (o.nameSimilarity && !namesAlike(g.head, f))))
+                    g.paths.push_back(f.Path());
+                break;
+            }
+            if (scanCase == 2 && h.size == e.size && SameBytes(g.head, f)) {
+                absorbed = true;
+                if (!((o.sameDate && h.modified != e.modified) || (o.nameSimilarity && !namesAlike(g.head, f)))) {
+                    g.paths.push_back(f.Path());
+                    collected.insert({e.device, e.inode});
+                }
+                break;
+            }
+            if (scanCase == 4 && !(o.sameSize && h.size != e.size) && !(o.sameDate && h.modified != e.modified) &&
+                namesAlike(g.head, f)) {
+                absorbed = true;
+                g.paths.push_back(f.Path());
+                break;
+            }
+        }
+        if (!absorbed) {
+            groups.push_back({f, {f.Path()}});
+            collected.insert({e.device, e.inode});
+        }
+    }
+    std::vector<std::vector<std::string>> out;
+    for (const Group& g : groups)
+        out.push_back(g.paths);
+    return out;
+}
+
+std::vector<std::vector<std::string>> IndexedGroups(const std::vector<Offered>& files, int scanCase, const Options& o)
+{
+    SessionState state;
+    state.ScanCase = int16_t(scanCase);
+    CriteriaPage page(soBasic);
+    page.sameSize = o.sameSize;
+    page.sameDate = o.sameDate;
+    page.nameSimilarity = o.nameSimilarity;
+    page.sameExtension = o.keepExtension;
+    page.nameSimilarityPercent = o.threshold;
+    test::ScriptedRunControl run(state);
+    CandidateMatcher matcher(state, page, run);
+    for (const Offered& f : files)
+        matcher.Offer(f.folder, f.entry);
+    std::vector<std::vector<std::string>> out;
+    const CandidateList& c = state.Candidates;
+    for (const auto& g : c.sameName) {
+        out.emplace_back();
+        for (const auto& m : g.members)
+            out.back().push_back(c.folders.Path(m.folder) + g.name);
+    }
+    auto add = [&](const auto& groups) {
+        for (const auto& g : groups) {
+            out.emplace_back();
+            for (const auto& m : g.members)
+                out.back().push_back(c.folders.Path(m.folder) + m.name);
+        }
+    };
+    add(c.sameContent);
+    add(c.similar);
+    int64_t dupGroups = 0, dupFiles = 0;
+    for (const auto& g : out)
+        if (g.size() >= 2) {
+            ++dupGroups;
+            dupFiles += int64_t(g.size());
+        }
+    EXPECT_EQ(c.duplicateGroups, dupGroups);
+    EXPECT_EQ(c.filesInDuplicateGroups, dupFiles);
+    return out;
+}
+
+TEST(IndexedMatching, GivesTheGroupsOfTheFirstGroupWinsWalk)
+{
+    std::vector<std::pair<int, Options>> runs;
+    for (bool size : {false, true})
+        for (bool date : {false, true})
+            runs.push_back({1, Options{size, date, false, false, 100}});
+    runs.push_back({1, Options{false, false, true, true, 60}});
+    for (bool date : {false, true})
+        runs.push_back({2, Options{false, date, false, false, 100}});
+    runs.push_back({2, Options{false, false, true, false, 50}});
+    for (int threshold : {100, 85, 60, 30})
+        for (bool keep : {false, true})
+            for (bool size : {false, true})
+                runs.push_back({4, Options{size, false, true, keep, threshold}});
+
+    for (unsigned seed : {1u, 2u, 3u}) {
+        test::TempDir dir;
+        std::vector<Offered> files = MakeFiles(dir, seed);
+        for (const auto& [scanCase, o] : runs) {
+            auto expected = ReferenceGroups(files, scanCase, o);
+            auto actual = IndexedGroups(files, scanCase, o);
+            EXPECT_EQ(actual, expected) << "seed " << seed << " case " << scanCase << " size " << o.sameSize
+                                        << " date " << o.sameDate << " t " << o.threshold << " keep "
+                                        << o.keepExtension;
+        }
+    }
+}
+
+} // namespace
+} // namespace kvl
