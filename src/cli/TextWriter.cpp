@@ -21,7 +21,9 @@ public:
                              cells[3].c_str());
             }
         }
-        if (!summary.text.empty())
+        // The window shows the summary under a list with lines; a run that
+        // found nothing goes to the finish page instead.
+        if (!state.ResultRows.empty() && !summary.text.empty())
             std::fprintf(out, "%s\n", summary.text.c_str());
     }
 };
