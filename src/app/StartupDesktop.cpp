@@ -1,16 +1,56 @@
 #include "app/KelvaneStart.h"
 
-#include "app/QtDialogs.h"
+#include "app/ButtonSkin.h"
+#include "app/DataModuleDesktop.h"
+#include "app/MainWindow.h"
 #include "app/Settings.h"
+#include "app/SplashWindow.h"
 #include "app/Startup.h"
 #include "platform/AppPaths.h"
 #include "platform/DesktopShell.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QPainter>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
 
 namespace kvl {
+
+namespace {
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        DrawProductMark(p, QRectF(0, 0, size, size));
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+// Keeps the splash up for ms milliseconds while the window system is served.
+void WaitPumping(int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+} // namespace
 
 int RunKelvane(int argc, char** argv)
 {
@@ -34,15 +74,29 @@ int RunKelvane(int argc, char** argv)
     if (HandOverToElevatedCopy(host, Paths().ProgramPath))
         return 0;
 
+    // Step 7.
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kelvane");
     QApplication::setApplicationDisplayName("Kelvane");
-    static QtDialogs dialogs;
-    SetDialogs(&dialogs);
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setWindowIcon(ProgramIcon());
 
+    // Step 8.
     LoadSettings();
-    QLabel placeholder("Kelvane");
-    placeholder.show();
+
+    // Steps 9 to 12: the splash while the data module is made.
+    auto splash = std::make_unique<TStartForm>();
+    splash->ShowAtOnce();
+    TDM dm;
+    if (!ProgramInfo().AutoUpdate)
+        WaitPumping(1000);
+    splash.reset();
+
+    // Step 13.
+    TDeleteDuplicatesForm form;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        form.move(screen->availableGeometry().center() - form.rect().center());
+    form.show();
     return app.exec();
 }
 

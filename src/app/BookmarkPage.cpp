@@ -1,0 +1,99 @@
+#include "app/BookmarkPage.h"
+
+#include "app/CriteriaPageWidget.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace kvl {
+
+TBookmarkPage::TBookmarkPage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName("pageBookmark");
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(16, 14, 16, 10);
+    v->setSpacing(10);
+    labBookmarkTitle = new QLabel(this);
+    labBookmarkTitle->setObjectName("labBookmarkTitle");
+    labBookmarkTitle->setProperty("role", "intro");
+    labBookmarkTitle->setWordWrap(true);
+    v->addWidget(labBookmarkTitle);
+
+    auto* types = new QGroupBox("Bookmark Type", this);
+    types->setObjectName("grpBookmarkType");
+    auto* t = new QVBoxLayout(types);
+    t->setContentsMargins(12, 14, 12, 10);
+    chklstBrowser = new QListWidget(types);
+    chklstBrowser->setObjectName("chklstBrowser");
+    chklstBrowser->setFlow(QListView::LeftToRight);
+    chklstBrowser->setWrapping(true);
+    chklstBrowser->setResizeMode(QListView::Adjust);
+    chklstBrowser->setGridSize(QSize(170, 24));
+    chklstBrowser->setFixedHeight(58);
+    for (const char* name : {"Internet Explorer", "Opera 9.x", "Opera 10", "Firefox 2.x", "Firefox 3.x", "Chrome"}) {
+        auto* item = new QListWidgetItem(name, chklstBrowser);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    t->addWidget(chklstBrowser);
+    auto* note = new QLabel("Note: Please close the selected browser before scanning.", types);
+    note->setObjectName("labBookmarkNote");
+    QFont bold = note->font();
+    bold.setBold(true);
+    note->setFont(bold);
+    t->addWidget(note);
+    v->addWidget(types);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    auto* options = new QGroupBox("Scan Options", this);
+    auto* o = new QVBoxLayout(options);
+    o->setContentsMargins(12, 14, 12, 10);
+    rbBMName = new QRadioButton("Scan for name", options);
+    rbBMName->setObjectName("rbBMName");
+    rbBMUrl = new QRadioButton("Scan for URL", options);
+    rbBMUrl->setObjectName("rbBMUrl");
+    rbBMName->setChecked(true);
+    o->addWidget(rbBMName);
+    o->addWidget(rbBMUrl);
+    auto* also = new QGroupBox("Duplicates also Have", this);
+    auto* a = new QVBoxLayout(also);
+    a->setContentsMargins(12, 14, 12, 10);
+    cbBMSimilarity = new QCheckBox("Similarity                  %", also);
+    cbBMSimilarity->setObjectName("cbBMSimilarity");
+    cbBMSimilarity->setChecked(true);
+    sedBMSimilarity = new QSpinBox(cbBMSimilarity);
+    sedBMSimilarity->setObjectName("sedBMSimilarity");
+    sedBMSimilarity->setRange(1, 100);
+    sedBMSimilarity->setValue(100);
+    PlaceNumberInCaption(cbBMSimilarity, sedBMSimilarity, "Similarity ");
+    a->addWidget(cbBMSimilarity);
+    cbBMSecond = new QCheckBox("Same URL", also);
+    cbBMSecond->setObjectName("cbBMSecond");
+    a->addWidget(cbBMSecond);
+    auto* other = new QGroupBox("Other Options", this);
+    auto* ot = new QVBoxLayout(other);
+    ot->setContentsMargins(12, 14, 12, 10);
+    cbBackup = new QCheckBox("Backup before delete the duplicate data", other);
+    cbBackup->setObjectName("cbBackup");
+    cbBackup->setChecked(true);
+    ot->addWidget(cbBackup);
+    ot->addStretch(1);
+    row->addWidget(options, 1);
+    row->addWidget(also, 1);
+    row->addWidget(other, 1);
+    v->addLayout(row);
+    v->addStretch(1);
+
+    connect(rbBMName, &QRadioButton::toggled, this, [this](bool on) { cbBMSecond->setText(on ? "Same URL" : "Same name"); });
+}
+
+int16_t TBookmarkPage::ScanCaseOfMode() const { return rbBMUrl->isChecked() ? 13 : 12; }
+
+} // namespace kvl

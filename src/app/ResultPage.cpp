@@ -1,0 +1,141 @@
+#include "app/ResultPage.h"
+
+#include "app/ResultListItemModel.h"
+#include "app/Settings.h"
+#include "results/ResultList.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace kvl {
+
+TResultPage::TResultPage(SessionState& state, QWidget* parent) : QWidget(parent), state_(state)
+{
+    setObjectName("pageResult");
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(12, 10, 12, 8);
+    v->setSpacing(8);
+    labHint = new QLabel(this);
+    labHint->setObjectName("labResultHint");
+    labHint->setProperty("role", "warning");
+    v->addWidget(labHint);
+
+    lstvResult = new QTreeView(this);
+    lstvResult->setObjectName("lstvResult");
+    model = new ResultListItemModel(state, lstvResult);
+    lstvResult->setModel(model);
+    lstvResult->setItemDelegate(new ResultListDelegate(lstvResult));
+    lstvResult->setRootIsDecorated(false);
+    lstvResult->setUniformRowHeights(true);
+    lstvResult->setAllColumnsShowFocus(true);
+    lstvResult->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstvResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstvResult->setAlternatingRowColors(false);
+    lstvResult->header()->setStretchLastSection(false);
+    lstvResult->header()->setSectionsClickable(true);
+    lstvResult->viewport()->installEventFilter(this);
+    v->addWidget(lstvResult, 1);
+
+    panBottom = new QWidget(this);
+    panBottom->setObjectName("panResultBottom");
+    panBottom->setFixedHeight(121);
+    auto* g = new QGridLayout(panBottom);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setHorizontalSpacing(12);
+    labStatus = new QLabel(panBottom);
+    labStatus->setObjectName("labResultStatus");
+    labStatus->setProperty("role", "summary");
+    auto* noteCaption = new QLabel("Note:", panBottom);
+    noteCaption->setObjectName("labNoteCaption");
+    labNote = new QLabel(panBottom);
+    labNote->setObjectName("labNote");
+    labNote->setProperty("role", "note");
+    labNote->setWordWrap(true);
+    chkSelectAll = new QCheckBox("Select All Duplicates", panBottom);
+    chkSelectAll->setObjectName("chkSelectAll");
+
+    grpDeleteOption = new QGroupBox("File Deletion Options", panBottom);
+    grpDeleteOption->setObjectName("grpDeleteOption");
+    auto* opts = new QGridLayout(grpDeleteOption);
+    opts->setContentsMargins(10, 14, 10, 6);
+    opts->setVerticalSpacing(2);
+    rbRecycle = new QRadioButton("Remove to recycle bin", grpDeleteOption);
+    rbRecycle->setObjectName("rbRecycle");
+    rbDeleteDirectly = new QRadioButton("Delete directly", grpDeleteOption);
+    rbDeleteDirectly->setObjectName("rbDeleteDirectly");
+    rbRemoveToFolder = new QRadioButton("Remove to a folder ", grpDeleteOption);
+    rbRemoveToFolder->setObjectName("rbRemoveToFolder");
+    rbPulverize = new QRadioButton("Pulverizer", grpDeleteOption);
+    rbPulverize->setObjectName("rbPulverize");
+    rbRecycle->setChecked(true);
+    opts->addWidget(rbRecycle, 0, 0);
+    opts->addWidget(rbDeleteDirectly, 0, 1);
+    opts->addWidget(rbRemoveToFolder, 1, 0);
+    opts->addWidget(rbPulverize, 1, 1);
+
+    g->addWidget(labStatus, 0, 0, 1, 2);
+    g->addWidget(chkSelectAll, 0, 2, Qt::AlignRight);
+    g->addWidget(noteCaption, 1, 0, Qt::AlignTop);
+    g->addWidget(labNote, 1, 1, Qt::AlignTop);
+    g->addWidget(grpDeleteOption, 1, 2, 2, 1, Qt::AlignRight | Qt::AlignTop);
+    g->setColumnStretch(1, 1);
+    g->setRowStretch(2, 1);
+    v->addWidget(panBottom);
+
+    // Ticking: every copy but the first of each group, or none.
+    connect(chkSelectAll, &QCheckBox::clicked, this, [this](bool on) {
+        state_.SelectedCount = 0;
+        SelectAllRows(state_, on);
+        model->RowsChanged();
+    });
+    // A column click re-sorts; the rebuild clears the ticks.
+    connect(lstvResult->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (state_.ResultRows.empty())
+            return;
+        ResultSummary summary = SetSortColumn(state_, column, ProgramInfo().AutoLog);
+        model->RowsChanged();
+        if (summary.built)
+            labStatus->setText(QString::fromStdString(summary.text));
+    });
+}
+
+void TResultPage::ApplyColumns()
+{
+    const auto& columns = model->Columns();
+    QHeaderView* h = lstvResult->header();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        bool hidden = columns[i].width == 0;
+        h->setSectionHidden(int(i), hidden);
+        if (!hidden)
+            h->resizeSection(int(i), columns[i].width);
+    }
+}
+
+bool TResultPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only a left press on a line's tick picture ticks it.
+    if (watched == lstvResult->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        QModelIndex index = lstvResult->indexAt(me->position().toPoint());
+        if (me->button() == Qt::LeftButton && index.isValid() && index.column() == 0) {
+            QRect cell = lstvResult->visualRect(index);
+            int left = cell.left() + (index.data(kMemberLineRole).toBool() ? ResultListDelegate::kIndent : 0);
+            int x = int(me->position().x());
+            int iconWidth = lstvResult->iconSize().isValid() ? lstvResult->iconSize().width() : 16;
+            if (x >= left && x < left + iconWidth + 8) {
+                ToggleRowAt(state_, size_t(index.row()));
+                emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, 0));
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kvl

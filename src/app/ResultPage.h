@@ -1,0 +1,44 @@
+#pragma once
+// The "Result" page: the hint, the result list, and under it the summary,
+// the note, "Select All Duplicates" and the file deletion options.
+#include "app/SessionState.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class QTreeView;
+
+namespace kvl {
+
+class ResultListItemModel;
+
+class TResultPage : public QWidget {
+    Q_OBJECT
+public:
+    TResultPage(SessionState& state, QWidget* parent = nullptr);
+
+    QLabel* labHint;
+    QTreeView* lstvResult;
+    ResultListItemModel* model;
+    QWidget* panBottom;
+    QLabel* labStatus;
+    QLabel* labNote;
+    QCheckBox* chkSelectAll;
+    QGroupBox* grpDeleteOption;
+    QRadioButton* rbRecycle;
+    QRadioButton* rbDeleteDirectly;
+    QRadioButton* rbRemoveToFolder;
+    QRadioButton* rbPulverize;
+
+    // Shows the model's columns (widths, hidden carriers) in the view.
+    void ApplyColumns();
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    SessionState& state_;
+};
+
+} // namespace kvl
