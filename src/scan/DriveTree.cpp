@@ -82,7 +82,8 @@ void DriveTree::LoadSubfolders(DriveNode& node)
 bool DriveTree::ListSubfolders(const std::string& path, std::vector<TDirectoryInfo>& list)
 {
     list.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string folder = path.empty() || path.back() == '/' ? path : path + "/";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     DIR* dir = ::fdopendir(fd);
@@ -109,7 +110,7 @@ bool DriveTree::ListSubfolders(const std::string& path, std::vector<TDirectoryIn
     // The directory's own order means nothing here; offer the folders by name.
     std::sort(names.begin(), names.end());
     for (const std::string& name : names)
-        list.push_back({name, path + name + "/"});
+        list.push_back({name, folder + name + "/"});
     return !list.empty();
 }
 

@@ -76,8 +76,13 @@ TEST(DriveTree, ListsRealFoldersOnly)
     }
     EXPECT_EQ(names, (std::vector<std::string>{".hidden", "A", "b", "locked"}));
     EXPECT_EQ(paths[2], dir.Path() + "b/");
+    // A folder given without its closing "/" lists the same.
+    std::string noSlash = dir.Path();
+    noSlash.pop_back();
+    ASSERT_TRUE(DriveTree::ListSubfolders(noSlash, list));
+    EXPECT_EQ(list[2].path, dir.Path() + "b/");
 
-    EXPECT_FALSE(DriveTree::ListSubfolders(dir.Path() + "b/", list));
+    EXPECT_FALSE(DriveTree::ListSubfolders(dir.Path() + "b", list));
     EXPECT_TRUE(list.empty());
     EXPECT_FALSE(DriveTree::ListSubfolders(dir.Path() + "missing/", list));
     EXPECT_FALSE(DriveTree::ListSubfolders(dir.Path() + "link-to-b/", list));
