@@ -64,8 +64,11 @@ std::string ScanModeText(int scanCase)
     }
 }
 
-std::string EscapeMarkup(const std::string& text)
+std::string EscapeMarkup(const std::string& raw)
 {
+    // A name that is not valid UTF-8 would spoil the whole document.
+    const QByteArray valid = QString::fromUtf8(raw.data(), qsizetype(raw.size())).toUtf8();
+    const std::string_view text(valid.constData(), size_t(valid.size()));
     std::string out;
     out.reserve(text.size());
     for (char c : text) {

@@ -77,7 +77,8 @@ std::string ExportTitle(const ExportTable& table);
 std::string ExportKindWord(const ExportTable& table);
 std::string ScanModeText(int scanCase);
 // Markup characters as references ("&amp;", "&lt;", "&gt;", "&#39;",
-// "&#34;"); control characters markup cannot carry become U+FFFD.
+// "&#34;"); control characters markup cannot carry, and bytes that are not
+// UTF-8, become U+FFFD.
 std::string EscapeMarkup(const std::string& text);
 // "mmmm d, yyyy, hh:nn:ss", with the day's name in front when withDay; names
 // in the system's language.

@@ -88,8 +88,9 @@ TEST(Export, ExtensionRuleAndDefaultNames)
 TEST(Export, XmlIsWellFormedUtf8AndEscapesEveryValue)
 {
     ExportTable t = SmallTable();
-    t.lines.push_back(Header("/ü/名前.txt", 1, "3"));
+    t.lines.push_back(Header("/ü/名前.txt", 2, "3"));
     t.lines.push_back(Member("/ü/名前.txt", "3"));
+    t.lines.push_back(Member("/latin1/caf\xE9\x01.txt", "3"));   // not UTF-8, and a control character
     std::string text = ExportText(t, ExportKind::Xml);
     std::vector<std::string> lines = Lines(text);
     EXPECT_EQ(lines[0], "<?xml version=\"1.0\"  encoding=\"UTF-8\"?>");
@@ -114,7 +115,8 @@ TEST(Export, XmlIsWellFormedUtf8AndEscapesEveryValue)
     ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
     EXPECT_EQ(groups, 3);
     EXPECT_EQ(names, (std::vector<std::string> {"/d/<img src=x onerror=alert(1)>.txt", "/e/a<b&c", "/f/x,y \"q\".txt",
-                                                "/g/plain.txt", "/h/plain.txt", "/ü/名前.txt"}));
+                                                "/g/plain.txt", "/h/plain.txt", "/ü/名前.txt",
+                                                "/latin1/caf\uFFFD\uFFFD.txt"}));
 }
 
 TEST(Export, HtmlCannotBeMadeToRunScriptByAFileName)
