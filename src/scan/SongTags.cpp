@@ -5,6 +5,9 @@
 #include "scan/FileExtension.h"
 #include "scan/RMFile.h"
 
+#include <QString>
+#include <QStringDecoder>
+
 #include <taglib/asffile.h>
 #include <taglib/flacfile.h>
 #include <taglib/id3v1tag.h>
@@ -95,6 +98,17 @@ std::optional<SongLines> ReadFlac(TagLib::IOStream& stream)
     return FromTag(*file.tag());
 }
 
+// RealMedia texts carry no code page: UTF-8 when they are valid UTF-8 (as
+// ffmpeg writes them), else read as Latin-1.
+std::string RealMediaText(const std::string& bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (!utf8.hasError())
+        return bytes;
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())).toStdString();
+}
+
 SongLines ReadRealMedia(const std::string& path)
 {
     // A missing or damaged file, or one without a content description,
@@ -103,7 +117,7 @@ SongLines ReadRealMedia(const std::string& path)
     if (!rm.Open(path) || !rm.ContentDescription())
         return {};
     const TRMContentDescription& c = *rm.ContentDescription();
-    return {c.title, c.author, c.copyright, c.comment};
+    return {RealMediaText(c.title), RealMediaText(c.author), RealMediaText(c.copyright), RealMediaText(c.comment)};
 }
 
 } // namespace

@@ -141,6 +141,14 @@ TEST(RMFile, UnknownChunkEndsTheWalkKeepingWhatWasRead)
     ReadSongTags(path, lines);
     EXPECT_EQ(lines[0], "Title");
 
+    // Texts that are not UTF-8 are taken as Latin-1.
+    const std::string latin = dir.Write("latin.rm", FileHeader() + Content("Caf\xE9 \xC9t\xE9"));
+    ReadSongTags(latin, lines);
+    EXPECT_EQ(lines[0], "Café Été");
+    const std::string utf8 = dir.Write("utf8.rm", FileHeader() + Content("歌曲 Été"));
+    ReadSongTags(utf8, lines);
+    EXPECT_EQ(lines[0], "歌曲 Été");
+
     TRMFile missing;
     EXPECT_FALSE(missing.Open(dir.Path() + "nothing.rm"));
     EXPECT_EQ(missing.WarningText(), "找不到指定文件");
