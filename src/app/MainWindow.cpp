@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -421,7 +422,8 @@ void TDeleteDuplicatesForm::showEvent(QShowEvent* event)
 void TDeleteDuplicatesForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    setMask(RoundedRegion(rect()));
+    if (QGuiApplication::platformName() != "offscreen") // no masks there
+        setMask(RoundedRegion(rect()));
     FormResize();
 }
 
