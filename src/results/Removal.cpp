@@ -20,17 +20,27 @@ namespace kvl {
 
 namespace {
 
-std::string MoveToFolder(const std::string& path, const std::string& folder, RemovalRecord* record)
+std::string MoveToFolder(const std::string& path, const std::string& folder, RemovalRecord* record,
+                         std::unordered_map<std::string, long>* nextNumber)
 {
     const std::string name = FileNameOf(path);
+    long first = 1;
+    if (nextNumber) {
+        auto known = nextNumber->find(name);
+        first = known == nextNumber->end() ? 1 : known->second;
+    }
     // A name taken between the check and the move is simply skipped.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string target = FreeTargetName(folder, name);
+        long used = 0;
+        std::string target = FreeTargetName(folder, name, first, &used);
+        first = used + 1;
         int error = MoveFileNoReplace(path, target);
         if (error == EEXIST)
             continue;
         if (error != 0)
             return "Failed";
+        if (nextNumber)
+            (*nextNumber)[name] = first;
         if (record)
             record->Add(path, target);
         return "succeeded";
@@ -46,7 +56,7 @@ bool IsFileTool(int scanObject)
 } // namespace
 
 std::string RemoveTickedFile(const std::string& path, DeletionOption option, const std::string& removalFolder,
-                             RemovalRecord* record)
+                             RemovalRecord* record, std::unordered_map<std::string, long>* nextNumber)
 {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
@@ -57,7 +67,7 @@ std::string RemoveTickedFile(const std::string& path, DeletionOption option, con
     case DeletionOption::DeleteDirectly:
         return ::unlink(path.c_str()) == 0 ? "Succeeded" : "Failed";
     case DeletionOption::RemoveToFolder:
-        return MoveToFolder(path, removalFolder, record);
+        return MoveToFolder(path, removalFolder, record, nextNumber);
     case DeletionOption::Pulverizer:
         return EraseTickedFile(path);
     }
@@ -68,7 +78,7 @@ std::string FileRowRemover::DisplayText(size_t index) const { return ResultRowPa
 
 std::string FileRowRemover::Remove(size_t index)
 {
-    return RemoveTickedFile(ResultRowPath(state_, index), option_, folder_, record_);
+    return RemoveTickedFile(ResultRowPath(state_, index), option_, folder_, record_, &nextNumber_);
 }
 
 int64_t RemoveTickedRows(SessionState& state, RunControl& control, IRowRemover& remover, bool moving,

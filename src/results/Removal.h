@@ -9,6 +9,7 @@
 #include "results/RemovalFolder.h"
 
 #include <functional>
+#include <unordered_map>
 #include <string>
 
 namespace kvl {
@@ -44,12 +45,15 @@ private:
     DeletionOption option_;
     std::string folder_;
     RemovalRecord* record_;
+    // Per file name, the next "_N" worth trying in the removal folder.
+    std::unordered_map<std::string, long> nextNumber_;
 };
 
 // Removes one ticked file: "Succeeded" (also when it is gone already),
-// "succeeded" (moved), "Failed" or "Protected".
+// "succeeded" (moved), "Failed" or "Protected". nextNumber, when given,
+// keeps the numbering of equal names across the files of one removal.
 std::string RemoveTickedFile(const std::string& path, DeletionOption option, const std::string& removalFolder,
-                             RemovalRecord* record);
+                             RemovalRecord* record, std::unordered_map<std::string, long>* nextNumber = nullptr);
 
 // The removal loop over state.ResultRows; returns the rows processed
 // (successes plus failures). Stops before the next row when RunState is 5.

@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "results/PathText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <sys/stat.h>
@@ -50,18 +51,23 @@ bool RecordRemovalFolder(int scanObject, const std::string& folder, const std::s
     return doc.Save(path);
 }
 
-std::string FreeTargetName(const std::string& folder, const std::string& name)
+std::string FreeTargetName(const std::string& folder, const std::string& name, long firstNumber, long* usedNumber)
 {
     std::string target = folder + name;
-    if (!Exists(target))
+    if (usedNumber)
+        *usedNumber = 0;
+    if (firstNumber <= 1 && !Exists(target))
         return target;
     auto dot = name.rfind('.');
     std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
     std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
-    for (long number = 1;; ++number) {
+    for (long number = std::max(firstNumber, 1L);; ++number) {
         target = folder + stem + "_" + std::to_string(number) + extension;
-        if (!Exists(target))
+        if (!Exists(target)) {
+            if (usedNumber)
+                *usedNumber = number;
             return target;
+        }
     }
 }
 

@@ -21,8 +21,13 @@ std::string MakeRemovalFolder(const std::string& chosen, int scanObject, DateTim
 // (LogsFolder() when empty).
 bool RecordRemovalFolder(int scanObject, const std::string& folder, const std::string& logsFolder = {});
 
-// folder + name, or, while that exists, folder + stem + "_N" + extension.
-std::string FreeTargetName(const std::string& folder, const std::string& name);
+// folder + name, or, while that exists, folder + stem + "_N" + extension
+// with the lowest free N. Numbers below firstNumber are known to be taken
+// (a removal that moves many files of one name keeps that count, so finding
+// a name stays O(1) instead of trying every number again); the number used
+// goes to usedNumber (0 for the plain name).
+std::string FreeTargetName(const std::string& folder, const std::string& name, long firstNumber = 1,
+                           long* usedNumber = nullptr);
 
 // FileRemove.ini of one removal: Open reads "File Count" and stamps "Last
 // Time"; each Add writes From_n and To_n; Close writes "File Count". The
