@@ -25,7 +25,7 @@ print("\n".join(sorted(groups)))'; }
 
 "$scan" --mode content --format fdupes "$tree" | normal > /tmp/kvl-ours.txt
 jdupes -r -z -q "$tree" | normal > /tmp/kvl-jdupes.txt
-fdupes -r "$tree" | normal > /tmp/kvl-fdupes.txt
+fdupes -r -q "$tree" | normal > /tmp/kvl-fdupes.txt
 for other in jdupes fdupes; do
   if cmp -s /tmp/kvl-ours.txt "/tmp/kvl-$other.txt"; then echo "same groups as $other"; else echo "groups differ from $other"; fi
 done
@@ -36,6 +36,6 @@ hyperfine --warmup 1 --runs "${RUNS:-3}" --export-markdown /tmp/kvl-hyperfine.md
   -n "kelvane-scan content" "'$scan' --mode content --format fdupes '$tree' > /dev/null" \
   -n "kelvane-scan name" "'$scan' --mode name --format fdupes '$tree' > /dev/null" \
   -n "jdupes -r" "jdupes -r -z -q '$tree' > /dev/null" \
-  -n "fdupes -r" "fdupes -r '$tree' > /dev/null" \
+  -n "fdupes -r" "fdupes -r -q '$tree' > /dev/null" \
   -n "rmlint" "rmlint -o fdupes:/dev/null '$tree' > /dev/null"
 echo "(warm page cache; the table is in /tmp/kvl-hyperfine.md)"
