@@ -31,11 +31,12 @@ TBookmarkPage::TBookmarkPage(QWidget* parent) : QWidget(parent)
     t->setContentsMargins(12, 14, 12, 10);
     chklstBrowser = new QListWidget(types);
     chklstBrowser->setObjectName("chklstBrowser");
-    chklstBrowser->setFlow(QListView::LeftToRight);
+    chklstBrowser->setFlow(QListView::TopToBottom);
     chklstBrowser->setWrapping(true);
     chklstBrowser->setResizeMode(QListView::Adjust);
-    chklstBrowser->setGridSize(QSize(170, 24));
-    chklstBrowser->setFixedHeight(58);
+    chklstBrowser->setGridSize(QSize(200, 24));
+    chklstBrowser->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chklstBrowser->setFixedHeight(2 * 24 + 8); // two rows: three columns
     for (const char* name : {"Internet Explorer", "Opera 9.x", "Opera 10", "Firefox 2.x", "Firefox 3.x", "Chrome"}) {
         auto* item = new QListWidgetItem(name, chklstBrowser);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

@@ -218,6 +218,31 @@ void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color)
         p.drawLine(at(0.24, 0.24), at(0.76, 0.76));
         p.drawLine(at(0.76, 0.24), at(0.24, 0.76));
         break;
+    case Glyph::Computer:
+        p.drawRoundedRect(QRectF(at(0.08, 0.14), at(0.92, 0.7)), s * 0.06, s * 0.06);
+        p.drawLine(at(0.5, 0.7), at(0.5, 0.86));
+        p.drawLine(at(0.3, 0.88), at(0.7, 0.88));
+        break;
+    case Glyph::Drive:
+        p.drawRoundedRect(QRectF(at(0.06, 0.3), at(0.94, 0.74)), s * 0.08, s * 0.08);
+        p.drawLine(at(0.06, 0.56), at(0.94, 0.56));
+        p.drawPoint(at(0.78, 0.65));
+        break;
+    case Glyph::Folder: {
+        QPainterPath f;
+        f.moveTo(at(0.06, 0.82));
+        f.lineTo(at(0.06, 0.2));
+        f.lineTo(at(0.38, 0.2));
+        f.lineTo(at(0.48, 0.32));
+        f.lineTo(at(0.94, 0.32));
+        f.lineTo(at(0.94, 0.82));
+        f.closeSubpath();
+        QColor fill = color;
+        fill.setAlpha(50);
+        p.setBrush(fill);
+        p.drawPath(f);
+        break;
+    }
     case Glyph::Plus:
         p.drawLine(at(0.5, 0.18), at(0.5, 0.82));
         p.drawLine(at(0.18, 0.5), at(0.82, 0.5));

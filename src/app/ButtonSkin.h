@@ -24,6 +24,7 @@ inline QColor Line() { return QColor(0xD5, 0xDD, 0xEA); }
 
 enum class Glyph {
     Files, Mail, Music, Photo, Gear, Clock, Shredder, Sync, Broom, Sheet, Bookmark, Search, Minimise, Close, Plus,
+    Computer, Drive, Folder,
 };
 
 // Draws a line glyph into box with the given colour.

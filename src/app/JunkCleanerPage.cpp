@@ -31,7 +31,8 @@ TJunkCleanerPage::TJunkCleanerPage(QWidget* parent) : QWidget(parent)
     chklstJunk->setWrapping(true);
     chklstJunk->setResizeMode(QListView::Adjust);
     chklstJunk->setGridSize(QSize(240, 24));
-    chklstJunk->setFixedHeight(82);
+    chklstJunk->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chklstJunk->setFixedHeight(3 * 24 + 8); // three rows: two columns
     for (const char* caption : {"Temporary internet files", "Empty recent documents", "Empty the recycle bin",
                                 "Temporary directory", "Internet history", "Internet cache"}) {
         auto* item = new QListWidgetItem(caption, chklstJunk);

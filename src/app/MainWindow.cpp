@@ -6,9 +6,9 @@
 #include "app/BookmarkPage.h"
 #include "app/ButtonSkin.h"
 #include "app/DeleteProcessPage.h"
+#include "app/DriveTreeView.h"
 #include "app/ExcelCleanerPage.h"
 #include "app/FinishPage.h"
-#include "app/ImageListsSkin.h"
 #include "app/JunkCleanerPage.h"
 #include "app/LinkLabelWidget.h"
 #include "app/MusicCriteriaPage.h"
@@ -43,7 +43,6 @@
 #include <QShortcut>
 #include <QSizeGrip>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -80,7 +79,7 @@ QLabel[role="link"] { color: #0D56EA; }
 QTreeView, QTreeWidget, QListWidget { border: 1px solid #D5DDEA; border-radius: 6px; background: white;
     selection-background-color: #DCE8FD; selection-color: #1F2937; }
 QHeaderView::section { background: #F1F4F9; border: none; border-right: 1px solid #E1E7F0;
-    border-bottom: 1px solid #D5DDEA; padding: 4px 6px; color: #374151; font-weight: 600; }
+    border-bottom: 1px solid #D5DDEA; padding: 3px 2px; color: #374151; }
 QProgressBar { border: none; border-radius: 7px; background: #E6ECF5; }
 QProgressBar::chunk { border-radius: 7px; background: #0D56EA; }
 #panButtonBar { background: #F3F6FB; border-top: 1px solid #D5DDEA; }
@@ -310,24 +309,14 @@ void TDeleteDuplicatesForm::BuildDrivePanel()
     v->setSpacing(8);
     labDrive = new QLabel("Select Drives or Directories", panDrive);
     labDrive->setObjectName("labDrive");
-    tvDiskDir = new QTreeView(panDrive);
-    tvDiskDir->setObjectName("tvDiskDir");
-    tvDiskDir->setHeaderHidden(true);
-    // TODO(results): show DriveTree (src/scan/DriveTree.h) through a small
-    // item model once it is implemented: tick on the tick picture,
-    // LoadSubfolders on a click of the text. Until then only the root shows.
-    tvDiskDir->setModel(new QStandardItemModel(tvDiskDir));
+    tvDiskDir = new TDriveTreeView(drives_, panDrive);
     v->addWidget(labDrive);
     v->addWidget(tvDiskDir, 1);
 }
 
 void TDeleteDuplicatesForm::ResetDriveTree()
 {
-    auto* model = static_cast<QStandardItemModel*>(tvDiskDir->model());
-    model->clear();
-    auto* root = new QStandardItem(QIcon(SkinImages().Picture(ImageListId::Tick16, 0)), "My Computer");
-    root->setEditable(false);
-    model->appendRow(root);
+    tvDiskDir->Refill(ProgramInfo().ScanNetworkDrive);
 }
 
 void TDeleteDuplicatesForm::BuildPages()

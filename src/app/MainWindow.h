@@ -5,6 +5,7 @@
 // run shares (SessionState), the criteria pages' model and the run control.
 #include "app/SessionState.h"
 #include "app/ToolSetup.h"
+#include "scan/DriveTree.h"
 #include "scan/ScanCriteria.h"
 
 #include <QWidget>
@@ -16,7 +17,6 @@
 class QLabel;
 class QMenu;
 class QStackedWidget;
-class QTreeView;
 
 namespace kvl {
 
@@ -24,6 +24,7 @@ class TAdvancedPage;
 class TBasicCriteriaPage;
 class TBookmarkPage;
 class TDeleteProcessPage;
+class TDriveTreeView;
 class TExcelCleanerPage;
 class TFinishPage;
 class TJunkCleanerPage;
@@ -46,6 +47,7 @@ public:
 
     SessionState& State() { return state_; }
     ScanCriteria& Criteria() { return criteria_; }
+    DriveTree& Drives() { return drives_; }
     TWindowRunControl& Run() { return *run_; }
 
     // The window's first show: pictures, drive tree, options, the Basic tool.
@@ -82,7 +84,7 @@ public:
     QWidget* panHeader = nullptr;
     QWidget* panDrive = nullptr;
     QLabel* labDrive = nullptr;
-    QTreeView* tvDiskDir = nullptr;
+    TDriveTreeView* tvDiskDir = nullptr;
     QWidget* panButtonBar = nullptr;
     QLabel* labVersion = nullptr;
     TLinkLabel* labDuplicateMenu = nullptr;
@@ -146,6 +148,7 @@ private:
 
     SessionState state_;
     ScanCriteria criteria_;
+    DriveTree drives_;
     std::unique_ptr<TWindowRunControl> run_;
     std::vector<ColumnSpec> resultColumns_;
     bool shown_ = false;
