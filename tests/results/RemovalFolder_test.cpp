@@ -1,5 +1,7 @@
 #include "results/RemovalFolder.h"
 
+#include "results/DeletedBookmarkRecord.h"
+
 #include "TestSupport.h"
 #include "results/EnvironmentScopes.h"
 
@@ -103,4 +105,20 @@ TEST(RemovalFolder, RecordHoldsExactKeysAndContinuesItsNumbering)
     EXPECT_EQ(ini.ReadInteger("BASIC", "File Count", 0), 3);
     EXPECT_EQ(ini.ReadString("File Information", "From_3", ""), "/x/c.txt");
     EXPECT_EQ(ini.ReadString("File Information", "To_3", ""), folder + "c.txt");
+}
+
+TEST(RemovalFolder, DeletedBookmarksAreAppendedWithTheirKeys)
+{
+    TempDir dir;
+    ASSERT_TRUE(RecordDeletedBookmark(5, "News", "http://a.example/", dir.Path() + "logs"));
+    ASSERT_TRUE(RecordDeletedBookmark(6, "Mail, old", "http://b.example/?q=1&r=2", dir.Path() + "logs"));
+    IniFile ini(dir.Path() + "logs/DelBookmark.ini");
+    EXPECT_EQ(ini.ReadInteger("BASIC", "Bookmark Count", 0), 2);
+    EXPECT_EQ(ini.ReadString("Bookmark Information", "Bookmark_Type1", ""), "5");
+    EXPECT_EQ(ini.ReadString("Bookmark Information", "Bookmark_Name2", ""), "Mail, old");
+    EXPECT_EQ(ini.ReadString("Bookmark Information", "Bookmark_URL2", ""), "http://b.example/?q=1&r=2");
+    EXPECT_EQ(ini.ReadString("Bookmark Information", "Bookmark_Time2", "").size(), 14u);
+    EXPECT_EQ(ini.ReadSection("Bookmark Information"),
+              (std::vector<std::string> {"Bookmark_Time1", "Bookmark_Type1", "Bookmark_Name1", "Bookmark_URL1",
+                                         "Bookmark_Time2", "Bookmark_Type2", "Bookmark_Name2", "Bookmark_URL2"}));
 }
