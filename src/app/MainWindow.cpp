@@ -25,6 +25,7 @@
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
+#include "scan/ScanProgress.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -179,6 +180,9 @@ TDeleteDuplicatesForm::TDeleteDuplicatesForm(QWidget* parent) : QWidget(parent)
     BuildMenus();
 
     run_ = std::make_unique<TWindowRunControl>(state_, scanPage, PauseButton);
+    ProgressTimer = new QTimer(this);
+    ProgressTimer->setInterval(10);
+    connect(ProgressTimer, &QTimer::timeout, this, &TDeleteDuplicatesForm::UpdateScanProgress);
     state_.Busy = false;
     labVersion->setText(QString::fromStdString(ShortVersionLabel(ProgramVersion())));
 }
@@ -708,12 +712,27 @@ void TDeleteDuplicatesForm::PauseButtonClick()
     if (state_.PauseState == psRunning) {
         state_.PauseState = psPaused;
         scanPage->imgSearching->hide();
+        ProgressTimer->stop();
         PauseButton->SetPictures(8, 9);
     } else if (state_.PauseState == psPaused) {
         state_.PauseState = psRunning;
         scanPage->imgSearching->show();
+        ProgressTimer->start();
         PauseButton->SetPictures(6, 7);
     }
+}
+
+void TDeleteDuplicatesForm::UpdateScanProgress()
+{
+    if (state_.ScanObject != soPulverizer) {
+        // The matching keeps these counts up to date, so reading them is O(1).
+        scanPage->labGroups->setText(QString::number(state_.Candidates.duplicateGroups));
+        scanPage->labFiles->setText(QString::number(state_.Candidates.filesInDuplicateGroups));
+    }
+    DateTime now = DateTimeNow();
+    scanPage->labElapsed->setText(QString::fromStdString(ElapsedText(state_.ScanStartTime, now)));
+    if (auto remaining = RemainingText(run_->GaugeMaximum(), run_->GaugePosition(), now - state_.ScanStartTime))
+        scanPage->labRemaining->setText(QString::fromStdString(*remaining));
 }
 
 } // namespace kvl

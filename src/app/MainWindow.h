@@ -17,6 +17,7 @@
 class QLabel;
 class QMenu;
 class QStackedWidget;
+class QTimer;
 
 namespace kvl {
 
@@ -66,6 +67,8 @@ public:
     void ScanNowButtonClick();
     void StopButtonClick();
     void PauseButtonClick();
+    // The progress timer's work: counters, elapsed and remaining time.
+    void UpdateScanProgress();
 
     // Runs work with Busy set. A close asked for meanwhile stops the run and
     // closes the window once the work has returned.
@@ -93,6 +96,8 @@ public:
     QMenu* mnuDuplicate = nullptr;
     QMenu* mnuActions = nullptr;
     QMenu* mnuHelp = nullptr;
+    // Every 10 ms while a run's work is under way (not while paused).
+    QTimer* ProgressTimer = nullptr;
 
     TPictureButton* MinimizeButton = nullptr;
     TPictureButton* CloseButton = nullptr;

@@ -157,4 +157,46 @@ int ColumnWidthSum(const std::vector<ColumnSpec>& columns, size_t from, size_t t
     return sum;
 }
 
+void AdjustColumnsToScanCase(std::vector<ColumnSpec>& columns, int16_t scanCase)
+{
+    if (columns.size() < 4)
+        return;
+    auto set = [&](size_t column, const char* caption, int width) {
+        if (caption)
+            columns[column].caption = caption;
+        columns[column].width = width;
+    };
+    switch (scanCase) {
+    case 4:
+        set(0, nullptr, 345);
+        set(3, "Similarity", 80);
+        break;
+    case 5:
+    case 6:
+        set(0, "Subject", 310);
+        set(1, "Size", 65);
+        set(2, "Received", 105);
+        set(3, "From", 105);
+        break;
+    case 7:
+    case 8:
+    case 9:
+        set(0, "Full Name", 200);
+        set(1, "Nickname", 80);
+        set(2, "Phone", 110);
+        set(3, "Email Address", 200);
+        break;
+    case 10:
+        set(0, nullptr, 355);
+        set(3, "Created", 115);
+        break;
+    case 12:
+    case 13: break;
+    default:
+        set(0, nullptr, 310);
+        set(3, "Created", 115);
+        break;
+    }
+}
+
 } // namespace kvl

@@ -65,6 +65,10 @@ struct FinishTexts {
 };
 bool ResetFinishTextsOf(int32_t tool, FinishTexts& texts);
 
+// A run's adjustment of the columns to its ScanCase (columns 1 to 4),
+// made when Scan Now starts a tool that fills the result list.
+void AdjustColumnsToScanCase(std::vector<ColumnSpec>& columns, int16_t scanCase);
+
 // Sum of the widths of columns from..to (0-based, inclusive, past the end ignored).
 int ColumnWidthSum(const std::vector<ColumnSpec>& columns, size_t from, size_t to);
 

@@ -123,6 +123,33 @@ TEST_F(MainWindowTest, SelectToolSetsPageScanCaseColumnsAndTexts)
     EXPECT_EQ(form->finishPage->labFound->text(), "0 files have been found. 0 files were selected for deletion.");
 }
 
+TEST(ResultColumnsOfARun, FollowTheScanCase)
+{
+    struct Case {
+        int32_t tool;
+        int16_t scanCase;
+        std::vector<std::string> captions; // columns 1 to 4
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        {soBasic, 1, {"Name and Path", "File Size", "Modified", "Created"}, {310, 55, 105, 115}},
+        {soPicture, 4, {"Name and Path", "File Size", "Modified", "Similarity"}, {345, 55, 115, 80}},
+        {soOutlook, 6, {"Subject", "Size", "Received", "From"}, {310, 65, 105, 105}},
+        {soOutlook, 8, {"Full Name", "Nickname", "Phone", "Email Address"}, {200, 80, 110, 200}},
+        {soJunk, 10, {"Name and Path", "File Size", "Modified", "Created"}, {355, 55, 105, 115}},
+        {soBookmark, 13, {"Bookmark Name/URL", "Browser", "Similarity", "Description"}, {310, 60, 55, 165}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scanCase);
+        std::vector<ColumnSpec> columns = ToolSetupOf(c.tool).columns;
+        AdjustColumnsToScanCase(columns, c.scanCase);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(columns[i].caption, c.captions[i]);
+            EXPECT_EQ(columns[i].width, c.widths[i]);
+        }
+    }
+}
+
 // Every tick box, choice and number of the criteria pages, by name.
 std::map<QString, QVariant> OptionStates(QWidget* root)
 {
