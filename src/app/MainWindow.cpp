@@ -6,6 +6,7 @@
 #include "app/BookmarkPage.h"
 #include "app/ButtonSkin.h"
 #include "app/DeleteProcessPage.h"
+#include "app/Dialogs.h"
 #include "app/DriveTreeView.h"
 #include "app/ExcelCleanerPage.h"
 #include "app/FinishPage.h"
@@ -25,7 +26,11 @@
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
+#include "results/ResultList.h"
+#include "scan/AddFileTypeDialog.h"
+#include "scan/ScanInputCheck.h"
 #include "scan/ScanProgress.h"
+#include "scan/Traversal.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -183,6 +188,8 @@ TDeleteDuplicatesForm::TDeleteDuplicatesForm(QWidget* parent) : QWidget(parent)
     ProgressTimer = new QTimer(this);
     ProgressTimer->setInterval(10);
     connect(ProgressTimer, &QTimer::timeout, this, &TDeleteDuplicatesForm::UpdateScanProgress);
+    connect(basicPage, &TBasicCriteriaPage::AddFileTypeClicked, this, [this] { ShowAddFileTypeDialog(this); });
+    SetFileScanTools();
     state_.Busy = false;
     labVersion->setText(QString::fromStdString(ShortVersionLabel(ProgramVersion())));
 }
@@ -285,7 +292,7 @@ void TDeleteDuplicatesForm::BuildMenus()
         TAboutForm about(this);
         about.exec();
     });
-    for (QMenu* m : {mnuDuplicate, mnuActions, mnuHelp})
+    for (QMenu* m : {mnuDuplicate, mnuActions, mnuHelp, resultPage->mnuResult})
         m->setStyleSheet(kMenuStyle);
 
     // The Duplicate and Actions menus wait while a scan runs; Help never does.
@@ -596,6 +603,10 @@ void TDeleteDuplicatesForm::ShowRunPage(int16_t pageState)
         scanPage->SetMessage({});
         scanPage->labGroups->setText("0");
         scanPage->labFiles->setText("0");
+        // A new run starts from zero, and shows its animation even if the last one was stopped while paused.
+        scanPage->labElapsed->setText("00:00:00");
+        scanPage->labRemaining->setText("00:00:00");
+        scanPage->imgSearching->show();
         PauseButton->SetPictures(6, 7);
         PauseButton->show();
         StopButton->show();
@@ -688,10 +699,91 @@ void TDeleteDuplicatesForm::AdvancedButtonClick()
     pages->setCurrentIndex(piAdvanced);
 }
 
+void TDeleteDuplicatesForm::SetToolScan(int32_t tool, ToolScan scan) { toolScans_[tool] = std::move(scan); }
+
+void TDeleteDuplicatesForm::SetFileScanTools()
+{
+    for (int32_t tool : {soBasic, soMusic, soPicture}) {
+        SetToolScan(tool, {[this, tool] { return CheckFileScan(tool); },
+                           [this] {
+                               // Pause waits for the folder count: the walk shows it when the count is done.
+                               run_->ShowPauseButton(false);
+                               ScanSelectedFolders(state_, criteria_, drives_, *run_);
+                           }});
+    }
+}
+
+bool TDeleteDuplicatesForm::CheckFileScan(int32_t tool)
+{
+    const CriteriaPage& page = criteria_.PageOf(tool);
+    std::string error = FileScanInputError(tool, page, state_.FilterList, SettingsFile());
+    if (!error.empty()) {
+        Dialogs().MessageBox(error, kInputErrorCaption, MsgKind::Warning);
+        return false;
+    }
+    state_.ScanCase = page.ScanCaseOfMode();
+    return true;
+}
+
 void TDeleteDuplicatesForm::ScanNowButtonClick()
 {
-    if (onScanNow)
-        onScanNow(*this);
+    const int32_t tool = state_.ScanObject;
+    auto entry = toolScans_.find(tool);
+    if (state_.Busy || entry == toolScans_.end() || !entry->second.work)
+        return;
+    const ToolScan& scan = entry->second;
+    if ((tool == soBasic || tool == soMusic || tool == soPicture) && !drives_.AnyTicked()) {
+        Dialogs().MessageBox(kNoFolderTickedText, kInputErrorCaption, MsgKind::Warning);
+        return;
+    }
+    state_.ScanCase = 0;
+    if (scan.check && !scan.check())
+        return;
+    if (tool != soPulverizer && tool != soSync && tool != soExcel) {
+        std::vector<ColumnSpec> columns = resultColumns_;
+        AdjustColumnsToScanCase(columns, state_.ScanCase);
+        SetResultColumns(columns);
+    }
+    RunWhileBusy([&] {
+        if (tool == soSync) {
+            scan.work();
+            return;
+        }
+        ShowRunPage(pgScanning);
+        state_.ScanStartTime = DateTimeNow();
+        ProgressTimer->start();
+        state_.Candidates.Clear();
+        state_.ResultRows.clear();
+        resultPage->model->RowsChanged();
+
+        scan.work();
+
+        run_->SetScanMessage({});
+        ProgressTimer->stop();
+        if (state_.RunState == rsRunning)
+            state_.RunState = rsFinished;
+        ShowRunEnd(tool);
+    });
+}
+
+void TDeleteDuplicatesForm::ShowRunEnd(int32_t tool)
+{
+    switch (tool) {
+    case soExcel: // its results have a window of their own
+        FinishButtonClick();
+        break;
+    case soPulverizer:
+        ShowRunPage(pgFinish);
+        break;
+    default: {
+        ResultSummary summary = BuildResultRows(state_, ProgramInfo().AutoLog);
+        resultPage->model->RowsChanged();
+        if (summary.built)
+            resultPage->labStatus->setText(QString::fromStdString(summary.text));
+        ShowRunPage(state_.ResultRows.empty() ? pgFinish : pgResult);
+        break;
+    }
+    }
 }
 
 void TDeleteDuplicatesForm::StopButtonClick()

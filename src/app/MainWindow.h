@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -73,8 +74,16 @@ public:
     // Runs work with Busy set. A close asked for meanwhile stops the run and
     // closes the window once the work has returned.
     void RunWhileBusy(const std::function<void()>& work);
-    // The work behind Scan Now (set when the scan engine is wired in).
-    std::function<void(TDeleteDuplicatesForm&)> onScanNow;
+    // A tool's part of Scan Now. check: the tool's input checks, each failure
+    // shown in its own box (false stops the handler), and its ScanCase;
+    // work: the run itself, called with Busy set and, except for the folder
+    // synchronisation, on the scanning page. Scan Now does nothing for a tool
+    // without work. The file tools' entries are set by the window.
+    struct ToolScan {
+        std::function<bool()> check;
+        std::function<void()> work;
+    };
+    void SetToolScan(int32_t tool, ToolScan scan);
     // Hooks of menu entries whose windows come later.
     std::function<void()> onHistory, onOptions, onUpdate;
 
@@ -150,12 +159,16 @@ private:
     void RefreshCriteriaPages();
     void ResetDriveTree();
     void LoadJunkTypes();
+    void SetFileScanTools();
+    bool CheckFileScan(int32_t tool);
+    void ShowRunEnd(int32_t tool);
 
     SessionState state_;
     ScanCriteria criteria_;
     DriveTree drives_;
     std::unique_ptr<TWindowRunControl> run_;
     std::vector<ColumnSpec> resultColumns_;
+    std::map<int32_t, ToolScan> toolScans_;
     bool shown_ = false;
     bool closePending_ = false;
 };

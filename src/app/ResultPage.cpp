@@ -2,13 +2,17 @@
 
 #include "app/ResultListItemModel.h"
 #include "app/Settings.h"
+#include "platform/Shell.h"
 #include "results/ResultList.h"
+#include "results/ResultRowOpen.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTreeView>
@@ -104,6 +108,42 @@ TResultPage::TResultPage(SessionState& state, QWidget* parent) : QWidget(parent)
         if (summary.built)
             labStatus->setText(QString::fromStdString(summary.text));
     });
+
+    connect(lstvResult, &QTreeView::doubleClicked, this, [this] {
+        if (int line = SelectedLine(); line >= 0)
+            OpenResultRow(state_, size_t(line), Shell());
+    });
+    mnuResult = new QMenu(this);
+    mnuResult->setObjectName("mnuResult");
+    struct Entry {
+        const char* text;
+        const char* name;
+        bool (*action)(const SessionState&, size_t, IShell&);
+    };
+    for (Entry e : {Entry{"Open with Directory", "mnuOpenDirectory", &OpenResultRowFolder},
+                    Entry{"Property", "mnuProperty", &ShowResultRowProperties},
+                    Entry{"Show file", "mnuShowFile", &ShowResultRowFile}}) {
+        QAction* a = mnuResult->addAction(e.text, this, [this, action = e.action] {
+            if (int line = SelectedLine(); line >= 0)
+                action(state_, size_t(line), Shell());
+        });
+        a->setObjectName(e.name);
+        if (!mnuResult->defaultAction())
+            mnuResult->setDefaultAction(a);
+    }
+    // The window turns the menu on for the tools whose lines are files.
+    connect(lstvResult, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (SelectedLine() >= 0)
+            mnuResult->popup(lstvResult->viewport()->mapToGlobal(at));
+    });
+}
+
+int TResultPage::SelectedLine() const
+{
+    const QModelIndexList rows = lstvResult->selectionModel()->selectedRows();
+    if (rows.isEmpty() || size_t(rows.first().row()) >= state_.ResultRows.size())
+        return -1;
+    return rows.first().row();
 }
 
 void TResultPage::ApplyColumns()
@@ -120,8 +160,10 @@ void TResultPage::ApplyColumns()
 
 bool TResultPage::eventFilter(QObject* watched, QEvent* event)
 {
-    // Only a left press on a line's tick picture ticks it.
-    if (watched == lstvResult->viewport() && event->type() == QEvent::MouseButtonPress) {
+    // Only a left press on a line's tick picture ticks it. The second press
+    // of a double click ticks again rather than opening the file.
+    if (watched == lstvResult->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
         auto* me = static_cast<QMouseEvent*>(event);
         QModelIndex index = lstvResult->indexAt(me->position().toPoint());
         if (me->button() == Qt::LeftButton && index.isValid() && index.column() == 0) {
@@ -132,6 +174,8 @@ bool TResultPage::eventFilter(QObject* watched, QEvent* event)
             if (x >= left && x < left + iconWidth + 8) {
                 ToggleRowAt(state_, size_t(index.row()));
                 emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, 0));
+                if (event->type() == QEvent::MouseButtonDblClick)
+                    return true;
             }
         }
     }

@@ -8,6 +8,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QRadioButton;
 class QTreeView;
 
@@ -32,6 +33,11 @@ public:
     QRadioButton* rbDeleteDirectly;
     QRadioButton* rbRemoveToFolder;
     QRadioButton* rbPulverize;
+    // The list's pop-up menu: "Open with Directory" (default), "Property", "Show file".
+    QMenu* mnuResult;
+
+    // The line the user chose (-1 when none is selected).
+    int SelectedLine() const;
 
     // Shows the model's columns (widths, hidden carriers) in the view.
     void ApplyColumns();

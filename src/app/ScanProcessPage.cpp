@@ -123,13 +123,19 @@ TWindowRunControl::TWindowRunControl(SessionState& state, TScanProcessPage* page
 
 void TWindowRunControl::ProcessPendingMessages()
 {
-    if (sincePump_.elapsed() < kPumpIntervalMs)
+    if (sincePump_.elapsed() < pumpIntervalMs_)
         return;
     PumpNow();
 }
 
 void TWindowRunControl::PumpNow()
 {
+    if (messageChanged_ && page_) {
+        messageChanged_ = false;
+        page_->SetMessage(QString::fromStdString(message_));
+    }
+    if (onPump)
+        onPump(++pumps_);
     QCoreApplication::processEvents();
     sincePump_.restart();
 }
@@ -150,8 +156,12 @@ void TWindowRunControl::SetGaugePosition(int64_t position)
 
 void TWindowRunControl::SetScanMessage(const std::string& text)
 {
-    if (page_)
-        page_->SetMessage(QString::fromStdString(text));
+    message_ = text;
+    messageChanged_ = true;
+    if (text.empty() && page_) { // the end of a run clears it at once
+        messageChanged_ = false;
+        page_->SetMessage({});
+    }
 }
 
 void TWindowRunControl::ShowPauseButton(bool visible)

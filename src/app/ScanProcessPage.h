@@ -5,7 +5,10 @@
 #include "app/RunControl.h"
 
 #include <QElapsedTimer>
+#include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -35,11 +38,19 @@ public:
 
 // The main window's run control: pumps the event loop (so Stop and Pause
 // are seen) at most every kPumpIntervalMs of wall time, which keeps the
-// cost per file small, and shows progress on the scanning page.
+// cost per file small, and shows progress on the scanning page. The
+// scanning message changes for every folder, so it is drawn only when the
+// loop pumps.
 class TWindowRunControl : public RunControl {
 public:
     static constexpr int kPumpIntervalMs = 15;
     TWindowRunControl(SessionState& state, TScanProcessPage* page, QWidget* pauseButton);
+
+    // 0 pumps at every call (tests that press buttons at the Nth pump).
+    void SetPumpInterval(int ms) { pumpIntervalMs_ = ms; }
+    // Runs at every pump, before the events are handled, with the number of
+    // pumps so far (from 1).
+    std::function<void(long)> onPump;
 
     void ProcessPendingMessages() override;
     void SetGaugeMaximum(int64_t maximum) override;
@@ -57,6 +68,10 @@ private:
     TScanProcessPage* page_;
     QWidget* pauseButton_;
     QElapsedTimer sincePump_;
+    int pumpIntervalMs_ = kPumpIntervalMs;
+    long pumps_ = 0;
+    std::string message_;
+    bool messageChanged_ = false;
 };
 
 } // namespace kvl

@@ -1,0 +1,25 @@
+#pragma once
+// What a double click and the pop-up menu of the result list open through
+// the desktop's shell, for the file behind a line. Nothing happens for a
+// line past the end, a line without a file, or a file that is gone.
+#include "app/SessionState.h"
+#include "platform/Shell.h"
+
+#include <string>
+
+namespace kvl {
+
+// Double click: a file the desktop can show (documents, pictures, sounds,
+// films) is opened; any other file is shown selected in its folder.
+bool OpenResultRow(const SessionState& state, size_t index, IShell& shell);
+// "Open with Directory": the folder of the line's caption.
+bool OpenResultRowFolder(const SessionState& state, size_t index, IShell& shell);
+// "Property": the file manager's properties of a member line's file.
+bool ShowResultRowProperties(const SessionState& state, size_t index, IShell& shell);
+// "Show file": opens a member line's file.
+bool ShowResultRowFile(const SessionState& state, size_t index, IShell& shell);
+
+// True for the extensions a double click opens rather than shows in its folder.
+bool OpensOnDoubleClick(const std::string& path);
+
+} // namespace kvl
