@@ -1,13 +1,28 @@
 #pragma once
 // The scan log written after each build of the result list when automatic
-// logging is on.
+// logging is on: "yyyymmddhhnnss.log" in the logs folder, an INI file that
+// the history reads back. [BASIC] holds the object and case codes and the
+// counts; [DETAILS] one block of keys per group and per member, in the
+// order of the result rows.
 #include "app/SessionState.h"
 
 #include <cstdint>
+#include <string>
 
 namespace kvl {
 
-// Writes one log of state.ResultRows. Not written yet: does nothing.
-void WriteScanLog(const SessionState& state, int64_t memberCount, int64_t groupCount);
+// The log's object code: the ScanObject, 201 for contacts.
+int ScanLogObjectCode(int scanObject, int scanCase);
+// The log's case code: 1 name, 2 title or nickname, 3 content, 4 similar, 0 other.
+int ScanLogCaseCode(int scanCase);
+
+// The whole text of a log of state.ResultRows (CR LF line ends). O(rows).
+std::string ScanLogText(const SessionState& state, int64_t memberCount, int64_t groupCount);
+
+// Writes one log into LogsFolder() (created when missing), named by the
+// local time of writing; a log of the same second is replaced. The file is
+// replaced whole, never left half written. Returns its path, or empty text
+// when it could not be written (nothing is shown to the user).
+std::string WriteScanLog(const SessionState& state, int64_t memberCount, int64_t groupCount);
 
 } // namespace kvl
