@@ -3,6 +3,7 @@
 // through this interface, so tests can answer them. Texts and captions are
 // passed exactly as the program shows them ("\r" starts a new line).
 #include <string>
+#include <vector>
 
 namespace kvl {
 
@@ -20,6 +21,13 @@ public:
     // filter in Qt form, e.g. "HTML files (*.html);;Text files (*.txt)"; empty when cancelled.
     virtual std::string OpenFileName(const std::string& title, const std::string& filter, const std::string& start) = 0;
     virtual std::string SaveFileName(const std::string& title, const std::string& filter, const std::string& start) = 0;
+    // Several files at once; by default the one file OpenFileName gives.
+    virtual std::vector<std::string> OpenFileNames(const std::string& title, const std::string& filter,
+                                                   const std::string& start)
+    {
+        std::string one = OpenFileName(title, filter, start);
+        return one.empty() ? std::vector<std::string>() : std::vector<std::string>{one};
+    }
 };
 
 // The process-wide dialogs. Until a window installs the real ones (the

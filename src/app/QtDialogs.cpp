@@ -64,4 +64,13 @@ std::string QtDialogs::SaveFileName(const std::string& title, const std::string&
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), Q(title), Q(start), Q(filter)).toStdString();
 }
 
+std::vector<std::string> QtDialogs::OpenFileNames(const std::string& title, const std::string& filter,
+                                                 const std::string& start)
+{
+    std::vector<std::string> paths;
+    for (const QString& p : QFileDialog::getOpenFileNames(QApplication::activeWindow(), Q(title), Q(start), Q(filter)))
+        paths.push_back(p.toStdString());
+    return paths;
+}
+
 } // namespace kvl

@@ -12,6 +12,8 @@ public:
     std::string BrowseForFolder(const std::string& startFolder, const std::string& title) override;
     std::string OpenFileName(const std::string& title, const std::string& filter, const std::string& start) override;
     std::string SaveFileName(const std::string& title, const std::string& filter, const std::string& start) override;
+    std::vector<std::string> OpenFileNames(const std::string& title, const std::string& filter,
+                                           const std::string& start) override;
 };
 
 } // namespace kvl
