@@ -26,6 +26,7 @@
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
+#include "results/ResultActionsDesktop.h"
 #include "results/ResultList.h"
 #include "scan/AddFileTypeDialog.h"
 #include "scan/ScanInputCheck.h"
@@ -98,6 +99,7 @@ const char* const kMenuStyle = R"(
 QMenu { background: white; border: 1px solid #C9D3E3; padding: 4px; }
 QMenu::item { padding: 6px 28px 6px 14px; color: #1F2937; border-radius: 4px; }
 QMenu::item:selected { background: #0D56EA; color: white; }
+QMenu::item:default { font-weight: 700; }
 QMenu::item:disabled { color: #9AA6B8; }
 QMenu::separator { height: 1px; background: #E1E7F0; margin: 4px 8px; }
 )";
@@ -190,6 +192,7 @@ TDeleteDuplicatesForm::TDeleteDuplicatesForm(QWidget* parent) : QWidget(parent)
     connect(ProgressTimer, &QTimer::timeout, this, &TDeleteDuplicatesForm::UpdateScanProgress);
     connect(basicPage, &TBasicCriteriaPage::AddFileTypeClicked, this, [this] { ShowAddFileTypeDialog(this); });
     SetFileScanTools();
+    ConnectResultActions(*this);
     state_.Busy = false;
     labVersion->setText(QString::fromStdString(ShortVersionLabel(ProgramVersion())));
 }
