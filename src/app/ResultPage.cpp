@@ -18,6 +18,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kvl {
 
 TResultPage::TResultPage(SessionState& state, QWidget* parent) : QWidget(parent), state_(state)
@@ -42,6 +44,7 @@ TResultPage::TResultPage(SessionState& state, QWidget* parent) : QWidget(parent)
     lstvResult->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstvResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstvResult->setAlternatingRowColors(false);
+    lstvResult->setTextElideMode(Qt::ElideMiddle); // a long path keeps its file name in view
     lstvResult->header()->setStretchLastSection(false);
     lstvResult->header()->setSectionsClickable(true);
     lstvResult->viewport()->installEventFilter(this);
@@ -146,15 +149,24 @@ int TResultPage::SelectedLine() const
     return rows.first().row();
 }
 
+double TResultPage::ColumnScale() const
+{
+    // The widths were laid out for a small eight-point font, where a date and
+    // time fill a column of 105 pixels; a wider font widens every column alike.
+    const int dateWidth = lstvResult->fontMetrics().horizontalAdvance("0000-00-00 00:00:00") + 14;
+    return std::max(1.0, dateWidth / 105.0);
+}
+
 void TResultPage::ApplyColumns()
 {
     const auto& columns = model->Columns();
     QHeaderView* h = lstvResult->header();
+    const double scale = ColumnScale();
     for (size_t i = 0; i < columns.size(); ++i) {
         bool hidden = columns[i].width == 0;
         h->setSectionHidden(int(i), hidden);
         if (!hidden)
-            h->resizeSection(int(i), columns[i].width);
+            h->resizeSection(int(i), int(columns[i].width * scale + 0.5));
     }
 }
 

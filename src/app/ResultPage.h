@@ -39,8 +39,10 @@ public:
     // The line the user chose (-1 when none is selected).
     int SelectedLine() const;
 
-    // Shows the model's columns (widths, hidden carriers) in the view.
+    // Shows the model's columns (widths, hidden carriers) in the view, each
+    // width times ColumnScale.
     void ApplyColumns();
+    double ColumnScale() const;
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -44,6 +44,10 @@ TScanProcessPage::TScanProcessPage(QWidget* parent) : QWidget(parent)
     auto* top = new QHBoxLayout;
     imgSearching = NamedLabel({}, "imgSearching", this);
     imgSearching->setPixmap(SearchPicture(devicePixelRatioF()));
+    // Hidden while paused; the title and gauge stay where they are.
+    QSizePolicy keep = imgSearching->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    imgSearching->setSizePolicy(keep);
     labTitle = NamedLabel("Scanning in process", "labScanTitle", this);
     labTitle->setProperty("role", "title");
     top->addWidget(imgSearching);

@@ -285,9 +285,15 @@ TEST_F(MainWindowTest, FirstResultColumnFillsTheFreeWidth)
     form->resize(1200, 820);
     form->ShowRunPage(pgResult);
     QTreeView* list = form->resultPage->lstvResult;
+    // The designed widths, widened alike for a font wider than the one they were made for.
+    const double scale = form->resultPage->ColumnScale();
+    int others = 0;
+    for (int width : {55, 105, 105, 43})
+        others += int(width * scale + 0.5);
+    EXPECT_GE(list->header()->sectionSize(2), list->fontMetrics().horizontalAdvance("2026-12-31 23:59:59"));
     auto check = [&] {
         ASSERT_GT(list->width(), 600);
-        EXPECT_EQ(list->header()->sectionSize(0), list->width() - (55 + 105 + 105 + 43) - 20);
+        EXPECT_EQ(list->header()->sectionSize(0), list->width() - others - 20);
     };
     check();
     form->resize(960, 680);
