@@ -385,6 +385,23 @@ TEST_F(PumpedRunTest, PauseAndResumeContinueTheRun)
     EXPECT_EQ(Summary(), "40 duplicate groups found where 80 Files, 140 B are contained within.");
 }
 
+TEST_F(PumpedRunTest, ClosingDuringAScanStopsItAndClosesAfterwards)
+{
+    form->show();
+    bool refused = false;
+    form->Run().onPump = [&](long pump) {
+        if (pump == 5)
+            refused = !form->close();
+    };
+    ScanNow();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(form->State().RunState, rsStopRequested);
+    EXPECT_LT(ShownGroups(), kPairs);
+    EXPECT_FALSE(form->State().Busy);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+}
+
 // A run on two groups of three files, shown in a real window.
 class ResultListWindowTest : public ScanRunTest {
 protected:
