@@ -7,7 +7,7 @@ of equal size that differ early, late or only in the last byte, empty
 files, names with blanks and non-ASCII letters. Every name holds a "."
 (kelvane-scan only takes such files, so all finders see the same set).
 
-    bench/make_corpus.py OUT_DIR [--files N] [--seed S] [--large-mb M]
+    bench/make_corpus.py OUT_DIR [--files N] [--seed S] [--large-mb M] [--max-kb K]
 """
 import argparse
 import os
@@ -40,6 +40,7 @@ def main():
     parser.add_argument("--files", type=int, default=10000)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--large-mb", type=int, default=8, help="size of the few large files")
+    parser.add_argument("--max-kb", type=int, default=256, help="bound of the ordinary file sizes (keeps 1M-file trees small)")
     args = parser.parse_args()
     rng = random.Random(args.seed)
     folders = folder_names(rng, max(10, args.files // 40))
@@ -72,7 +73,7 @@ def main():
             originals.append(data) if rng.random() < 0.5 else None
             write(data)
         else:
-            size = int(rng.paretovariate(1.2) * 900) % (256 << 10)
+            size = int(rng.paretovariate(1.2) * 900) % (args.max_kb << 10)
             data = content(rng, size)
             if rng.random() < 0.3:
                 originals.append(data)

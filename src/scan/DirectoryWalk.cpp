@@ -13,6 +13,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -131,7 +132,27 @@ bool StatAt(int dirfd, const char* name, int flags, struct statx& sx)
                    &sx) == 0;
 }
 
+void FillFacts(const struct statx& sx, ScanEntry& entry)
+{
+    entry.attributes = AttributesOf(sx.stx_mode, sx.stx_uid, sx.stx_gid, entry.name);
+    entry.size = int64_t(sx.stx_size);
+    entry.modified = FileTimeToLocalDateTime(sx.stx_mtime);
+    entry.created = (sx.stx_mask & STATX_BTIME) ? FileTimeToLocalDateTime(sx.stx_btime) : entry.modified;
+    entry.device = DeviceOf(sx);
+    entry.inode = sx.stx_ino;
+    entry.factsKnown = true;
+}
+
 } // namespace
+
+bool FetchFileFacts(int dirfd, const char* name, ScanEntry& entry)
+{
+    struct statx sx {};
+    if (!StatAt(dirfd, name, 0, sx) || !S_ISREG(sx.stx_mode))
+        return false;
+    FillFacts(sx, entry);
+    return true;
+}
 
 uint32_t AttributesOf(uint32_t mode, uint32_t uid, uint32_t gid, const std::string& name)
 {
@@ -238,19 +259,35 @@ const void* DirectoryListing::NextRaw()
     return nullptr;
 }
 
-bool DirectoryListing::Next(ScanEntry& entry)
+bool DirectoryListing::Next(ScanEntry& entry, Describe describe)
 {
+    const int fd = dir_ ? ::dirfd(static_cast<DIR*>(dir_)) : -1;
     while (const auto* d = static_cast<const dirent*>(NextRaw())) {
+        entry.folderFd = fd;
+        const bool listedKind = d->d_type != DT_DIR && d->d_type != DT_UNKNOWN;
+        if (listedKind && (describe == Describe::FoldersOnly ||
+                           (describe == Describe::DottedFiles &&
+                            (d->d_type != DT_REG || !std::strchr(d->d_name, '.'))))) {
+            // The kind from the listing is enough to rule out links and
+            // special files, and to defer a regular file's statx.
+            entry.name.assign(d->d_name);
+            const uint32_t hidden = d->d_name[0] == '.' ? uint32_t(faHidden) : 0u;
+            const uint32_t kind = d->d_type == DT_REG ? uint32_t(faArchive)
+                                  : d->d_type == DT_LNK ? uint32_t(faReparsePoint)
+                                                        : uint32_t(faSystem);
+            entry.attributes = hidden | kind;
+            entry.size = 0;
+            entry.modified = entry.created = 0;
+            entry.device = device_;
+            entry.inode = d->d_ino;
+            entry.factsKnown = d->d_type != DT_REG;
+            return true;
+        }
         struct statx sx {};
-        if (!StatAt(::dirfd(static_cast<DIR*>(dir_)), d->d_name, 0, sx))
+        if (!StatAt(fd, d->d_name, 0, sx))
             continue; // gone since readdir
         entry.name.assign(d->d_name);
-        entry.attributes = AttributesOf(sx.stx_mode, sx.stx_uid, sx.stx_gid, entry.name);
-        entry.size = int64_t(sx.stx_size);
-        entry.modified = FileTimeToLocalDateTime(sx.stx_mtime);
-        entry.created = (sx.stx_mask & STATX_BTIME) ? FileTimeToLocalDateTime(sx.stx_btime) : entry.modified;
-        entry.device = DeviceOf(sx);
-        entry.inode = sx.stx_ino;
+        FillFacts(sx, entry);
         return true;
     }
     return false;

@@ -13,6 +13,11 @@ namespace kvl {
 // Attribute values of an entry from its mode, owner and name.
 uint32_t AttributesOf(uint32_t mode, uint32_t uid, uint32_t gid, const std::string& name);
 
+// Size, times, device, inode and attributes of a regular file named relative
+// to dirfd (AT_FDCWD for a path), never following a final symbolic link.
+// False when it is gone or no longer a regular file.
+bool FetchFileFacts(int dirfd, const char* name, ScanEntry& entry);
+
 class DirectoryListing {
 public:
     DirectoryListing() = default;
@@ -33,9 +38,18 @@ public:
     uint64_t Device() const { return device_; }
     uint64_t Inode() const { return inode_; }
 
+    // Which entries Next describes with a statx. The others are told apart
+    // by the kind the folder lists (a regular file then has factsKnown false
+    // and no read-only bit). Folders and entries of unknown kind are always
+    // described.
+    enum class Describe {
+        Everything,
+        DottedFiles, // and regular files whose name holds a "." (those a scan can take)
+        FoldersOnly,
+    };
     // The next entry other than "." and ".."; false at the end. Entries that
     // vanish between readdir and statx are passed over.
-    bool Next(ScanEntry& entry);
+    bool Next(ScanEntry& entry, Describe describe = Describe::Everything);
     // Like Next, but only tells folders apart (cheap: no statx where readdir
     // knows the kind). entry.attributes is faDirectory or 0.
     bool NextKindOnly(ScanEntry& entry);

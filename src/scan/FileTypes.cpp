@@ -136,4 +136,10 @@ bool PassesFilter(const ScanEntry& entry, const CriteriaPage& page, const std::v
     return !(page.skipZeroSize && entry.size == 0);
 }
 
+bool FilterNeedsSize(const CriteriaPage& page)
+{
+    return page.minSize || page.skipZeroSize ||
+           (page.scanObject != soMusic && page.scanObject != soPicture && page.basicFilter == BasicFilter::ZeroSize);
+}
+
 } // namespace kvl

@@ -24,5 +24,7 @@ int LoadCustomFileTypes(std::vector<std::string>& list); // the program's Settin
 
 // The page's "Scan Filter" and "Don't Scan" sizes, applied to one file.
 bool PassesFilter(const ScanEntry& entry, const CriteriaPage& page, const std::vector<std::string>& filterList);
+// True when PassesFilter reads the file's size (otherwise it needs only the name).
+bool FilterNeedsSize(const CriteriaPage& page);
 
 } // namespace kvl

@@ -1,8 +1,11 @@
 #include "scan/Matcher.h"
 
+#include "scan/DirectoryWalk.h"
 #include "scan/NameSimilarity.h"
 #include "scan/PictureSimilarity.h"
 #include "scan/SongTags.h"
+
+#include <fcntl.h>
 
 #include <algorithm>
 #include <map>
@@ -35,6 +38,80 @@ struct SizeBucket {
     std::unordered_map<ContentKey, PrefixClass, ContentKeyHash> byPrefix;
 };
 
+// The same-name groups by name: open addressing over group numbers, each
+// slot with 32 bits of the name's hash so that most probes never touch a
+// name. Finding or adding is O(1) on average; 8 to 16 bytes per group
+// instead of a node and a second copy of the name.
+class NameIndex {
+public:
+    static constexpr GroupIndex kEmpty = ~GroupIndex(0);
+
+    // The group named `name`, or kEmpty; nameOf(gi) gives a group's name.
+    template <class NameOf>
+    GroupIndex Find(std::string_view name, NameOf nameOf) const
+    {
+        if (slots_.empty())
+            return kEmpty;
+        const size_t h = Hash(name);
+        for (size_t i = h & mask_;; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (s.group == kEmpty)
+                return kEmpty;
+            if (s.tag == uint32_t(h >> 32) && nameOf(s.group) == name)
+                return s.group;
+        }
+    }
+
+    // Adds a group whose name is not in the index yet.
+    template <class NameOf>
+    void Add(std::string_view name, GroupIndex group, NameOf nameOf)
+    {
+        if ((count_ + 1) * 2 > slots_.size())
+            Grow(nameOf);
+        Place(Hash(name), group);
+        ++count_;
+    }
+
+private:
+    struct Slot {
+        GroupIndex group = kEmpty;
+        uint32_t tag = 0;
+    };
+
+    static size_t Hash(std::string_view name)
+    {
+        uint64_t h = std::hash<std::string_view>()(name);
+        return size_t(h ^ (h >> 29)) * 0x9E3779B97F4A7C15ull;
+    }
+
+    void Place(size_t h, GroupIndex group)
+    {
+        size_t i = h & mask_;
+        while (slots_[i].group != kEmpty)
+            i = (i + 1) & mask_;
+        slots_[i] = {group, uint32_t(uint64_t(h) >> 32)};
+    }
+
+    template <class NameOf>
+    void Grow(NameOf nameOf)
+    {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+        mask_ = slots_.size() - 1;
+        for (const Slot& s : old)
+            if (s.group != kEmpty)
+                Place(Hash(nameOf(s.group)), s.group);
+    }
+
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
+    size_t count_ = 0;
+};
+
+// A member's size is this while its facts are not fetched: a same-name file
+// that has met no other file of its name yet (such a file is never shown).
+constexpr int64_t kFactsPending = -1;
+
 } // namespace
 
 struct CandidateMatcher::Impl {
@@ -65,7 +142,7 @@ struct CandidateMatcher::Impl {
     bool haveFolder = false;
 
     // ScanCase 1: the one group of each name.
-    std::unordered_map<std::string, GroupIndex> byName;
+    NameIndex byName;
     // ScanCase 2.
     std::unordered_map<int64_t, SizeBucket> bySize;
     std::unordered_set<FileId, FileIdHash> collected; // files already in the list
@@ -150,17 +227,58 @@ struct CandidateMatcher::Impl {
     }
 
     // ---- ScanCase 1 ----
-    bool MatchName(const std::string& folder, const ScanEntry& e)
+    // A file listed without its facts gets them here; false when it is gone.
+    static bool Complete(const std::string& folder, const ScanEntry& e, ScanEntry& out)
     {
-        auto it = byName.find(e.name);
-        if (it == byName.end() || !Visit())
+        out = e;
+        if (e.factsKnown)
+            return true;
+        return e.folderFd >= 0 ? FetchFileFacts(e.folderFd, e.name.c_str(), out)
+                               : FetchFileFacts(AT_FDCWD, (folder + e.name).c_str(), out);
+    }
+
+    // The facts of a group's first file, fetched when a second file of its
+    // name turns up; false when it is gone.
+    bool CompleteHead(TSearchStat& g)
+    {
+        TScanResult& head = g.members.front();
+        if (head.size != kFactsPending)
+            return true;
+        ScanEntry facts;
+        if (!FetchFileFacts(AT_FDCWD, (list.folders.Path(head.folder) + g.name).c_str(), facts))
             return false;
-        TSearchStat& g = list.sameName[it->second];
+        head = {facts.size, facts.modified, facts.created, head.folder};
+        return true;
+    }
+
+    static TScanResult NameMember(const ScanEntry& e, FolderId folder)
+    {
+        if (!e.factsKnown)
+            return {kFactsPending, 0, 0, folder};
+        return {e.size, e.modified, e.created, folder};
+    }
+
+    bool MatchName(const std::string& folder, const ScanEntry& listed)
+    {
+        const GroupIndex gi =
+            byName.Find(listed.name, [&](GroupIndex i) -> const std::string& { return list.sameName[i].name; });
+        if (gi == NameIndex::kEmpty || !Visit())
+            return false;
+        TSearchStat& g = list.sameName[gi];
+        ScanEntry e;
+        if (!Complete(folder, listed, e))
+            return true; // gone since it was listed
+        if (!CompleteHead(g)) {
+            // The first file went away before its facts were needed: this
+            // one takes its place.
+            g.members.front() = NameMember(e, FolderOf(folder));
+            return true;
+        }
         const TScanResult& first = g.members.front();
         if ((page.sameSize && first.size != e.size) || (page.sameDate && first.modified != e.modified) ||
             (nameSimilarity && !NamesAlike(g.name, e.name)))
             return true;
-        g.members.push_back({e.size, e.modified, e.created, FolderOf(folder)});
+        g.members.push_back(NameMember(e, FolderOf(folder)));
         NoteGrowth(g.Count());
         return true;
     }
@@ -170,9 +288,10 @@ struct CandidateMatcher::Impl {
         GroupIndex index = GroupIndex(list.sameName.size());
         TSearchStat g;
         g.name = e.name;
-        g.members.push_back({e.size, e.modified, e.created, FolderOf(folder)});
+        g.members.reserve(1);
+        g.members.push_back(NameMember(e, FolderOf(folder)));
         list.sameName.push_back(std::move(g));
-        byName.emplace(e.name, index);
+        byName.Add(e.name, index, [&](GroupIndex i) -> const std::string& { return list.sameName[i].name; });
     }
 
     // ---- ScanCase 2 ----
@@ -389,8 +508,13 @@ CandidateMatcher::CandidateMatcher(SessionState& state, const CriteriaPage& page
 
 CandidateMatcher::~CandidateMatcher() = default;
 
-bool CandidateMatcher::MatchCandidate(const std::string& folder, const ScanEntry& entry)
+bool CandidateMatcher::MatchCandidate(const std::string& folder, const ScanEntry& listed)
 {
+    // Only same-name groups take a file whose facts are still to be fetched.
+    ScanEntry completed;
+    if (impl_->scanCase != 1 && !listed.factsKnown && !Impl::Complete(folder, listed, completed))
+        return true; // gone since it was listed
+    const ScanEntry& entry = listed.factsKnown || impl_->scanCase == 1 ? listed : completed;
     switch (impl_->scanCase) {
     case 1: return impl_->MatchName(folder, entry);
     case 2: return impl_->MatchContent(folder, entry);
@@ -400,8 +524,12 @@ bool CandidateMatcher::MatchCandidate(const std::string& folder, const ScanEntry
     }
 }
 
-void CandidateMatcher::AddCandidate(const std::string& folder, const ScanEntry& entry)
+void CandidateMatcher::AddCandidate(const std::string& folder, const ScanEntry& listed)
 {
+    ScanEntry completed;
+    if (impl_->scanCase != 1 && !listed.factsKnown && !Impl::Complete(folder, listed, completed))
+        return;
+    const ScanEntry& entry = listed.factsKnown || impl_->scanCase == 1 ? listed : completed;
     switch (impl_->scanCase) {
     case 1: impl_->AddName(folder, entry); break;
     case 2: impl_->AddContent(folder, entry); break;

@@ -23,6 +23,12 @@ struct ScanEntry {
     DateTime created = 0;
     uint64_t device = 0;
     uint64_t inode = 0;
+    // False for a regular file listed by its folder's type field alone: size,
+    // times, device and inode are not fetched yet (FetchFileFacts does it).
+    bool factsKnown = true;
+    // The open folder the entry was listed in, while the walk is in it; -1
+    // otherwise. Lets the entry be opened or described without a path walk.
+    int folderFd = -1;
 
     bool IsFolder() const { return attributes & faDirectory; }
     bool IsRegularFile() const { return attributes & faArchive; }

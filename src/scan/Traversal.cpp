@@ -61,12 +61,18 @@ std::string NormalFolder(std::string folder)
 bool HasDot(const std::string& name) { return name.find('.') != std::string::npos; }
 
 // One run's walk: the folders below each ticked node, every file that passes
-// the page's filter offered to the matching. Cost: one readdir and one statx
-// per entry, plus what the matching costs per file.
+// the page's filter offered to the matching. Cost: one readdir per entry and
+// one statx per folder and per candidate file, plus what the matching costs
+// per file. A same-name scan whose filter needs no size lists files without
+// their statx: the matching fetches the facts of a file only once its name
+// meets a second file, and links, special files and names without a "." are
+// never described at all.
 class FolderWalk {
 public:
     FolderWalk(SessionState& state, const CriteriaPage& page, RunControl& run)
-        : state_(state), page_(page), run_(run), matcher_(state, page, run)
+        : state_(state), page_(page), run_(run), matcher_(state, page, run),
+          describe_(state.ScanCase != 1 || FilterNeedsSize(page) ? DirectoryListing::Describe::DottedFiles
+                                                                   : DirectoryListing::Describe::FoldersOnly)
     {
     }
 
@@ -92,7 +98,7 @@ private:
         ScanEntry entry;
         while (!run_.StopRequested()) {
             run_.ProcessPendingMessages();
-            if (!listing.Next(entry))
+            if (!listing.Next(entry, describe_))
                 break;
             if (descend && InDescendSet(entry.attributes)) {
                 run_.SetScanMessage(folder + entry.name);
@@ -122,6 +128,7 @@ private:
     const CriteriaPage& page_;
     RunControl& run_;
     CandidateMatcher matcher_;
+    const DirectoryListing::Describe describe_;
     std::unordered_set<FileId, FileIdHash> scannedFolders_;
     std::vector<FileId> ancestors_;
 };
