@@ -5,6 +5,7 @@
 #include "app/OutlookPage.h"
 #include "app/PictureButtonWidget.h"
 #include "app/ResultListItemModel.h"
+#include "app/ResultListView.h"
 #include "app/ResultPage.h"
 #include "app/Settings.h"
 #include "platform/Shell.h"
@@ -80,16 +81,8 @@ TfrmZoomIn::TfrmZoomIn(TDeleteDuplicatesForm& form, QWidget* parent) : QDialog(p
     body->setSpacing(8);
     DuplicatesListView = new QTreeView(this);
     DuplicatesListView->setObjectName("DuplicatesListView");
-    DuplicatesListView->setModel(form.resultPage->model);
-    DuplicatesListView->setItemDelegate(new ResultListDelegate(DuplicatesListView));
-    DuplicatesListView->setRootIsDecorated(false);
-    DuplicatesListView->setUniformRowHeights(true);
-    DuplicatesListView->setAllColumnsShowFocus(true);
-    DuplicatesListView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DuplicatesListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpResultListView(DuplicatesListView, form.resultPage->model);
     DuplicatesListView->setContextMenuPolicy(Qt::NoContextMenu);
-    DuplicatesListView->header()->setStretchLastSection(false);
-    DuplicatesListView->header()->setSectionsClickable(true);
     DuplicatesListView->viewport()->installEventFilter(this);
     body->addWidget(DuplicatesListView, 1);
 
@@ -226,20 +219,13 @@ bool TfrmZoomIn::eventFilter(QObject* watched, QEvent* event)
     // Only a left press on a line's tick picture ticks it, as in the main list.
     if (watched == DuplicatesListView->viewport() &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
-        auto* me = static_cast<QMouseEvent*>(event);
-        QModelIndex index = DuplicatesListView->indexAt(me->position().toPoint());
-        if (me->button() == Qt::LeftButton && index.isValid() && index.column() == 0) {
-            QRect cell = DuplicatesListView->visualRect(index);
-            int left = cell.left() + (index.data(kMemberLineRole).toBool() ? ResultListDelegate::kIndent : 0);
-            int x = int(me->position().x());
-            int iconWidth = DuplicatesListView->iconSize().isValid() ? DuplicatesListView->iconSize().width() : 16;
-            if (x >= left && x < left + iconWidth + 8) {
-                ToggleRowAt(form_.State(), size_t(index.row()));
-                auto* model = form_.resultPage->model;
-                emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, 0));
-                if (event->type() == QEvent::MouseButtonDblClick)
-                    return true;
-            }
+        int line = TickPictureLineAt(DuplicatesListView, static_cast<QMouseEvent*>(event));
+        if (line >= 0) {
+            ToggleRowAt(form_.State(), size_t(line));
+            auto* model = form_.resultPage->model;
+            emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, 0));
+            if (event->type() == QEvent::MouseButtonDblClick)
+                return true;
         }
     }
     return QDialog::eventFilter(watched, event);
