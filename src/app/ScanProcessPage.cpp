@@ -170,7 +170,8 @@ void TWindowRunControl::SetScanMessage(const std::string& text)
 
 void TWindowRunControl::ShowPauseButton(bool visible)
 {
-    if (pauseButton_)
+    // Stop hid it for good: a run that is ending cannot be paused.
+    if (pauseButton_ && !(visible && StopRequested()))
         pauseButton_->setVisible(visible);
 }
 
