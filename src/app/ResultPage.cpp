@@ -1,6 +1,7 @@
 #include "app/ResultPage.h"
 
 #include "app/ResultListItemModel.h"
+#include "app/ResultListView.h"
 #include "app/Settings.h"
 #include "platform/Shell.h"
 #include "results/ResultList.h"
@@ -36,17 +37,8 @@ TResultPage::TResultPage(SessionState& state, QWidget* parent) : QWidget(parent)
     lstvResult = new QTreeView(this);
     lstvResult->setObjectName("lstvResult");
     model = new ResultListItemModel(state, lstvResult);
-    lstvResult->setModel(model);
-    lstvResult->setItemDelegate(new ResultListDelegate(lstvResult));
-    lstvResult->setRootIsDecorated(false);
-    lstvResult->setUniformRowHeights(true);
-    lstvResult->setAllColumnsShowFocus(true);
-    lstvResult->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstvResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstvResult->setAlternatingRowColors(false);
+    SetUpResultListView(lstvResult, model);
     lstvResult->setTextElideMode(Qt::ElideMiddle); // a long path keeps its file name in view
-    lstvResult->header()->setStretchLastSection(false);
-    lstvResult->header()->setSectionsClickable(true);
     lstvResult->viewport()->installEventFilter(this);
     v->addWidget(lstvResult, 1);
 
@@ -176,19 +168,12 @@ bool TResultPage::eventFilter(QObject* watched, QEvent* event)
     // of a double click ticks again rather than opening the file.
     if (watched == lstvResult->viewport() &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
-        auto* me = static_cast<QMouseEvent*>(event);
-        QModelIndex index = lstvResult->indexAt(me->position().toPoint());
-        if (me->button() == Qt::LeftButton && index.isValid() && index.column() == 0) {
-            QRect cell = lstvResult->visualRect(index);
-            int left = cell.left() + (index.data(kMemberLineRole).toBool() ? ResultListDelegate::kIndent : 0);
-            int x = int(me->position().x());
-            int iconWidth = lstvResult->iconSize().isValid() ? lstvResult->iconSize().width() : 16;
-            if (x >= left && x < left + iconWidth + 8) {
-                ToggleRowAt(state_, size_t(index.row()));
-                emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, 0));
-                if (event->type() == QEvent::MouseButtonDblClick)
-                    return true;
-            }
+        int line = TickPictureLineAt(lstvResult, static_cast<QMouseEvent*>(event));
+        if (line >= 0) {
+            ToggleRowAt(state_, size_t(line));
+            emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, 0));
+            if (event->type() == QEvent::MouseButtonDblClick)
+                return true;
         }
     }
     return QWidget::eventFilter(watched, event);
