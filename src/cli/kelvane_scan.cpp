@@ -3,6 +3,7 @@
 // node without children, runs the same walk and prints the result rows.
 #include "app/RunControl.h"
 #include "app/SessionState.h"
+#include "cli/CliRemoval.h"
 #include "cli/ResultWriter.h"
 #include "cli/ScanOptions.h"
 #include "common/VersionNote.h"
@@ -15,6 +16,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 
 KVL_EMBED_VERSION(KELVANE_VERSION_TEXT);
@@ -114,7 +116,9 @@ int main(int argc, char** argv)
     if (state.RunState == rsRunning)
         state.RunState = rsFinished;
 
-    ResultSummary summary = BuildResultRows(state, false);
-    cli::MakeResultWriter(options.format)->Write(state, summary, stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    ResultSummary summary = BuildResultRows(state, options.log);
+    const int status = cli::WriteRunOutput(state, options, summary, g_interrupted, stdout);
+    // Ends without freeing the groups one by one (a million records take a
+    // noticeable share of a same-name scan); the system takes the memory back.
+    std::_Exit(std::fflush(stdout) == 0 ? status : 1);
 }

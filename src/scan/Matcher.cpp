@@ -6,9 +6,11 @@
 #include "scan/SongTags.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <map>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -39,71 +41,96 @@ struct SizeBucket {
 };
 
 // The same-name groups by name: open addressing over group numbers, each
-// slot with 32 bits of the name's hash so that most probes never touch a
-// name. Finding or adding is O(1) on average; 8 to 16 bytes per group
-// instead of a node and a second copy of the name.
+// slot with 32 bits of the name's hash (which also place the slot, so growing
+// never reads a name again) and most probes never touch a name. Finding or
+// adding is O(1) on average; 8 to 16 bytes per group instead of a node and a
+// second copy of the name.
 class NameIndex {
 public:
     static constexpr GroupIndex kEmpty = ~GroupIndex(0);
 
-    // The group named `name`, or kEmpty; nameOf(gi) gives a group's name.
-    template <class NameOf>
-    GroupIndex Find(std::string_view name, NameOf nameOf) const
+    NameIndex() = default;
+    ~NameIndex() { Release(slots_, size_); }
+    NameIndex(const NameIndex&) = delete;
+    NameIndex& operator=(const NameIndex&) = delete;
+
+    static uint32_t Hash(std::string_view name)
     {
-        if (slots_.empty())
+        uint64_t h = std::hash<std::string_view>()(name);
+        return uint32_t((h ^ (h >> 32)) * 0x9E3779B1u);
+    }
+
+    // The group whose name is `name` (of hash h), or kEmpty; nameOf(gi)
+    // gives a group's name.
+    template <class NameOf>
+    GroupIndex Find(std::string_view name, uint32_t h, NameOf nameOf) const
+    {
+        if (size_ == 0)
             return kEmpty;
-        const size_t h = Hash(name);
         for (size_t i = h & mask_;; i = (i + 1) & mask_) {
             const Slot& s = slots_[i];
-            if (s.group == kEmpty)
+            if (s.groupPlusOne == 0)
                 return kEmpty;
-            if (s.tag == uint32_t(h >> 32) && nameOf(s.group) == name)
-                return s.group;
+            if (s.tag == h && nameOf(s.groupPlusOne - 1) == name)
+                return s.groupPlusOne - 1;
         }
     }
 
-    // Adds a group whose name is not in the index yet.
-    template <class NameOf>
-    void Add(std::string_view name, GroupIndex group, NameOf nameOf)
+    // Adds a group whose name (of hash h) is not in the index yet.
+    void Add(uint32_t h, GroupIndex group)
     {
-        if ((count_ + 1) * 2 > slots_.size())
-            Grow(nameOf);
-        Place(Hash(name), group);
+        if ((count_ + 1) * 2 > size_)
+            Grow();
+        Place({group + 1, h});
         ++count_;
     }
 
 private:
     struct Slot {
-        GroupIndex group = kEmpty;
-        uint32_t tag = 0;
+        GroupIndex groupPlusOne; // 0: free
+        uint32_t tag;
     };
 
-    static size_t Hash(std::string_view name)
+    // Zeroed slots straight from the system; a large table asks for huge
+    // pages, since every probe lands on a random page.
+    static Slot* Allocate(size_t n)
     {
-        uint64_t h = std::hash<std::string_view>()(name);
-        return size_t(h ^ (h >> 29)) * 0x9E3779B97F4A7C15ull;
+        void* p = ::mmap(nullptr, n * sizeof(Slot), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        if (n * sizeof(Slot) >= (size_t(2) << 20))
+            ::madvise(p, n * sizeof(Slot), MADV_HUGEPAGE);
+        return static_cast<Slot*>(p);
+    }
+    static void Release(Slot* slots, size_t n)
+    {
+        if (slots)
+            ::munmap(slots, n * sizeof(Slot));
     }
 
-    void Place(size_t h, GroupIndex group)
+    void Place(Slot slot)
     {
-        size_t i = h & mask_;
-        while (slots_[i].group != kEmpty)
+        size_t i = slot.tag & mask_;
+        while (slots_[i].groupPlusOne != 0)
             i = (i + 1) & mask_;
-        slots_[i] = {group, uint32_t(uint64_t(h) >> 32)};
+        slots_[i] = slot;
     }
 
-    template <class NameOf>
-    void Grow(NameOf nameOf)
+    void Grow()
     {
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
-        mask_ = slots_.size() - 1;
-        for (const Slot& s : old)
-            if (s.group != kEmpty)
-                Place(Hash(nameOf(s.group)), s.group);
+        Slot* old = slots_;
+        const size_t oldSize = size_;
+        size_ = oldSize == 0 ? 1024 : oldSize * 2;
+        slots_ = Allocate(size_);
+        mask_ = size_ - 1;
+        for (size_t i = 0; i < oldSize; ++i)
+            if (old[i].groupPlusOne != 0)
+                Place(old[i]);
+        Release(old, oldSize);
     }
 
-    std::vector<Slot> slots_;
+    Slot* slots_ = nullptr;
+    size_t size_ = 0;
     size_t mask_ = 0;
     size_t count_ = 0;
 };
@@ -260,8 +287,8 @@ struct CandidateMatcher::Impl {
 
     bool MatchName(const std::string& folder, const ScanEntry& listed)
     {
-        const GroupIndex gi =
-            byName.Find(listed.name, [&](GroupIndex i) -> const std::string& { return list.sameName[i].name; });
+        const GroupIndex gi = byName.Find(listed.name, NameIndex::Hash(listed.name),
+                                          [&](GroupIndex i) -> const std::string& { return list.sameName[i].name; });
         if (gi == NameIndex::kEmpty || !Visit())
             return false;
         TSearchStat& g = list.sameName[gi];
@@ -291,7 +318,7 @@ struct CandidateMatcher::Impl {
         g.members.reserve(1);
         g.members.push_back(NameMember(e, FolderOf(folder)));
         list.sameName.push_back(std::move(g));
-        byName.Add(e.name, index, [&](GroupIndex i) -> const std::string& { return list.sameName[i].name; });
+        byName.Add(NameIndex::Hash(e.name), index);
     }
 
     // ---- ScanCase 2 ----

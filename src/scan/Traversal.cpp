@@ -101,7 +101,8 @@ private:
             if (!listing.Next(entry, describe_))
                 break;
             if (descend && InDescendSet(entry.attributes)) {
-                run_.SetScanMessage(folder + entry.name);
+                message_.assign(folder).append(entry.name); // reused: no allocation per file
+                run_.SetScanMessage(message_);
                 if (entry.IsFolder() && !(page_.protectSystemFolders && IsSystemFolder(folder + entry.name + "/")))
                     Descend(listing, entry, folder, root);
             }
@@ -129,6 +130,7 @@ private:
     RunControl& run_;
     CandidateMatcher matcher_;
     const DirectoryListing::Describe describe_;
+    std::string message_;
     std::unordered_set<FileId, FileIdHash> scannedFolders_;
     std::vector<FileId> ancestors_;
 };
