@@ -1,6 +1,7 @@
 #include "cli/ScanOptions.h"
 
 #include "app/SessionState.h"
+#include "cli/CliRemoval.h"
 
 #include <charconv>
 #include <cstring>
@@ -52,11 +53,28 @@ Output:
                           line between groups; json: {"scanObject", "scanCase",
                           "groups": [{"group", "files": [{"path", "size",
                           "modified", "created", "similarity"}]}]}
+  --export FILE           also writes the list to FILE as the Export button
+                          does: HTML, XML, CSV or text by FILE's extension
+                          (.html is added when it has none of them)
+  --log                   also writes the scan log into the logs folder, as
+                          the window does with "Auto Log" on
+Removal (nothing is ever removed without it):
+  --remove HOW            removes every copy "Select All Duplicates" ticks
+                          (all but the first file of each group) and prints
+                          the Finish page instead of the list: one line per
+                          file with its status, then the three summary lines
+                          (--format json: one JSON document). HOW: trash (the
+                          desktop's trash), delete, folder:DIR (into a dated
+                          folder DIR/yyyymmdd_N, recorded for the history),
+                          erase (overwritten three times, then deleted)
   --help                  this text
 
 Exit status: 0 when the scan ran (whether or not it found duplicates);
-2 for a wrong command line, a page check that fails, or a FOLDER that does
-not exist. Ctrl-C stops the scan and prints what was found so far.
+1 when the output or the export file could not be written; 2 for a wrong
+command line, a page check that fails, or a FOLDER that does not exist; 3
+when --remove could not remove a file. Ctrl-C stops the scan and prints
+what was found so far (and then removes nothing); during a removal it stops
+before the next file.
 )";
 
 namespace {
@@ -127,6 +145,9 @@ bool ParseScanOptions(int argc, char** argv, ScanOptions& o, std::string& error)
         else if (arg == "--filter") ok = takeValue() && (o.filter = value, true);
         else if (arg == "--types") ok = takeValue() && (o.types = value, true);
         else if (arg == "--format") ok = takeValue() && (o.format = value, true);
+        else if (arg == "--export") ok = takeValue() && (o.exportFile = value, true);
+        else if (arg == "--log") o.log = true;
+        else if (arg == "--remove") ok = takeValue() && (o.remove = value, true);
         else if (arg == "--same-date") o.sameDate = true;
         else if (arg == "--same-size") o.sameSize = true;
         else if (arg == "--same-extension") o.sameExtension = true;
@@ -148,6 +169,16 @@ bool ParseScanOptions(int argc, char** argv, ScanOptions& o, std::string& error)
     if (o.format != "text" && o.format != "fdupes" && o.format != "json") {
         error = "--format takes text, fdupes or json";
         return false;
+    }
+    if (!o.remove.empty()) {
+        DeletionOption option;
+        std::string folder;
+        if (!ParseRemoveOption(o.remove, option, folder, error))
+            return false;
+        if (o.format == "fdupes") {
+            error = "--remove prints the Finish page as text or json";
+            return false;
+        }
     }
     return true;
 }

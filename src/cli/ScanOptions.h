@@ -18,6 +18,9 @@ struct ScanOptions {
     std::optional<int> nameSimilarity, pictureSimilarity, minSizeKB;
     bool skipZero = false, noProtectSystem = false, noProtectSystemFiles = false;
     std::string format = "text";        // text|fdupes|json
+    std::string exportFile;             // --export: html, xml, csv or txt by its extension
+    bool log = false;                   // --log: the scan log, as with "Auto Log"
+    std::string remove;                 // --remove trash|delete|folder:DIR|erase
     bool help = false;
     std::vector<std::string> folders;
 };

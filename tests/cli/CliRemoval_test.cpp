@@ -1,0 +1,188 @@
+// kelvane-scan --remove, --export and --log, run as a script runs them.
+#include "TestSupport.h"
+#include "common/DateTime.h"
+#include "platform/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+namespace kvl {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Output {
+    int status = -1;
+    std::string out;
+};
+
+std::string Quote(const std::string& text)
+{
+    std::string q = "'";
+    for (char c : text)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class CliRemovalTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // One group: the newest copy is kept, the two older ones are ticked.
+        keep = dir.Write("tree/keep/a.txt", "same text");
+        old1 = dir.Write("tree/old/a.txt", "same text");
+        old2 = dir.Write("tree/older/b b.txt", "same text");
+        other = dir.Write("tree/other.txt", "different");
+        test::SetModified(keep, 3000000000);
+        test::SetModified(old1, 2000000000);
+        test::SetModified(old2, 1000000000);
+    }
+    // Runs kelvane-scan in content mode on the tree with HOME and the program's folders in home.
+    Output Run(const std::string& options)
+    {
+        const std::string line = "HOME=" + Quote(home.Path()) + " XDG_DATA_HOME=" + Quote(home.Path() + ".local/share") +
+                                 " KELVANE_HOME=" + Quote(home.Path()) + " " +
+                                 Quote(std::string(KVL_BINARY_DIR) + "/src/kelvane-scan") + " --mode content " + options +
+                                 " " + Quote(dir.Path() + "tree");
+        Output o;
+        FILE* pipe = ::popen(line.c_str(), "r");
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            o.out.append(buffer, got);
+        int status = ::pclose(pipe);
+        o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return o;
+    }
+    std::string FinishText(const char* status, const char* verb, const char* selectedFor)
+    {
+        const std::string v = verb;
+        return old1 + "\t" + status + "\n" + old2 + "\t" + status + "\n" +
+               "3 files have been found. 2 files were selected for " + selectedFor + ".\n" +
+               "2 files have been " + v + " successfully.\n" + "Fail to " + v.substr(0, 6) + " 0 files.\n";
+    }
+
+    test::TempDir home;
+    test::TempDir dir;
+    std::string keep, old1, old2, other;
+};
+
+TEST_F(CliRemovalTest, RemovesWhatSelectAllTicksWithEachWayAndPrintsTheFinishPage)
+{
+    Output trash = Run("--remove trash");
+    EXPECT_EQ(trash.status, 0);
+    EXPECT_EQ(trash.out, FinishText("Succeeded", "deleted", "deletion"));
+    const std::string bin = home.Path() + ".local/share/Trash/";
+    EXPECT_EQ(test::ReadFile(bin + "files/a.txt"), "same text");
+    EXPECT_NE(test::ReadFile(bin + "info/a.txt.trashinfo").find("Path=" + dir.Path() + "tree/old/a.txt\n"),
+              std::string::npos);
+    EXPECT_TRUE(fs::exists(keep) && fs::exists(other));
+
+    // Put the copies back for the next way.
+    auto restore = [&] {
+        dir.Write("tree/old/a.txt", "same text");
+        dir.Write("tree/older/b b.txt", "same text");
+        test::SetModified(old1, 2000000000);
+        test::SetModified(old2, 1000000000);
+    };
+    restore();
+    Output deleted = Run("--remove delete");
+    EXPECT_EQ(deleted.out, FinishText("Succeeded", "deleted", "deletion"));
+    EXPECT_FALSE(fs::exists(old1) || fs::exists(old2));
+
+    restore();
+    std::string dest = dir.Mkdir("dest");
+    if (dest.back() != '/')
+        dest += '/';
+    Output moved = Run("--remove " + Quote("folder:" + dest));
+    EXPECT_EQ(moved.status, 0);
+    EXPECT_EQ(moved.out, FinishText("succeeded", "removed", "removion"));
+    const std::string dated = dest + FormatDateTime("yyyymmdd", DateTimeNow()) + "_1/";
+    EXPECT_EQ(test::ReadFile(dated + "b b.txt"), "same text");
+    IniDocument record = IniDocument::Load(dated + "FileRemove.ini");
+    EXPECT_EQ(record.ReadInteger("BASIC", "File Count", 0), 2);
+    EXPECT_EQ(record.ReadString("File Information", "From_1", ""), old1);
+    EXPECT_EQ(record.ReadString("File Information", "To_1", ""), dated + "a.txt");
+    EXPECT_NE(IniDocument::Load(home.Path() + "logs/FileRemoveLogs.ini").ReadString("Path Information", "Path1", "")
+                  .find(",1," + dated),
+              std::string::npos);
+
+    restore();
+    Output erased = Run("--remove erase --format json");
+    EXPECT_EQ(erased.out, "{\"failed\":0,\"finish\":[{\"file\":\"" + old1 + "\",\"status\":\"Succeeded\"},{\"file\":\"" +
+                              old2 + "\",\"status\":\"Succeeded\"}],\"found\":3,\"lines\":[\"3 files have been found. 2 "
+                              "files were selected for deletion.\",\"2 files have been deleted successfully.\",\"Fail "
+                              "to delete 0 files.\"],\"selected\":2,\"succeeded\":2}\n");
+    EXPECT_FALSE(fs::exists(old1) || fs::exists(old2));
+    EXPECT_EQ(test::ReadFile(keep), "same text");
+}
+
+TEST_F(CliRemovalTest, WithoutRemoveNothingGoesAndBadRemoveWaysAreRefused)
+{
+    Output listed = Run("--export " + Quote(dir.Path() + "list.csv"));
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_NE(listed.out.find("1 duplicate groups found where 3 Files"), std::string::npos);
+    for (const char* bad : {"--remove bin", "--remove folder:", "--remove folder:/no/such/place",
+                            "--remove delete --format fdupes"}) {
+        Output refused = Run(std::string(bad) + " 2>&1");
+        EXPECT_EQ(refused.status, 2) << bad;
+        EXPECT_EQ(refused.out.rfind("kelvane-scan: ", 0), 0u) << refused.out;
+    }
+    EXPECT_TRUE(fs::exists(old1) && fs::exists(old2) && fs::exists(keep));
+    EXPECT_FALSE(fs::exists(home.Path() + ".local/share/Trash/files/a.txt"));
+}
+
+TEST_F(CliRemovalTest, ExportAndLogWriteWhatTheWindowWrites)
+{
+    Output text = Run("--log --export " + Quote(dir.Path() + "report.CSV"));
+    ASSERT_EQ(text.status, 0);
+    // The group's title is the first line's caption: "[1] TITLE\t3  files".
+    const std::string title = text.out.substr(4, text.out.find('\t') - 4);
+    const std::string csv = test::ReadFile(dir.Path() + "report.CSV");
+    auto line = [](const std::string& path, const char* time) {
+        return path + ",9 B," + DateTimeText(DateTimeFromParts(std::stoll(time), 0)) + ",";
+    };
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n", csv.find("\r\n") + 2) + 2),
+              "Name and Path,File Size,Modified,Created,Group\r\n" + title + ",3  files,,,1\r\n");
+    EXPECT_NE(csv.find("\r\n" + line(keep, "3000000000")), std::string::npos);
+    EXPECT_NE(csv.find("\r\n" + line(old2, "1000000000")), std::string::npos);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 5);
+
+    // No known extension: HTML, with ".html" added.
+    Run("--export " + Quote(dir.Path() + "report"));
+    const std::string html = test::ReadFile(dir.Path() + "report.html");
+    EXPECT_EQ(html.substr(0, 63), "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
+    EXPECT_NE(html.find("<p><b>* Number of original files and duplicates:</b> 1 + 2<br>\r\n</body>\r\n</html>\r\n"),
+              std::string::npos);
+
+    // The log: one file named by the second it was written, every key of the group.
+    std::vector<fs::path> logs;
+    for (const auto& e : fs::directory_iterator(home.Path() + "logs"))
+        logs.push_back(e.path());
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].filename().string().size(), 18u);
+    IniDocument log = IniDocument::Load(logs[0].string());
+    EXPECT_EQ(log.SectionNames(), (std::vector<std::string>{"BASIC", "DETAILS"}));
+    EXPECT_EQ(log.ReadSectionValues("BASIC"),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"Scan Object", "1"}, {"Scan Case", "3"}, {"Group Count", "1"}, {"Unit Count", "3"}}));
+    auto details = log.ReadSectionValues("DETAILS");
+    ASSERT_EQ(details.size(), 3u + 3 * 5);
+    EXPECT_EQ(details[0], (std::pair<std::string, std::string>{"Group0Name", title}));
+    EXPECT_EQ(details[3], (std::pair<std::string, std::string>{"Group0_File0_FileName", fs::path(title).filename().string()}));
+    EXPECT_EQ(details[4], (std::pair<std::string, std::string>{"Group0_File0_FileSize", "9"}));
+    EXPECT_EQ(details[6].first, "Group0_File0_ModifyTime");
+    EXPECT_EQ(details[6].second, DateTimeText(DateTimeFromParts(3000000000, 0)));
+    EXPECT_EQ(details[7], (std::pair<std::string, std::string>{"Group0_File0_FilePath", keep}));
+    EXPECT_EQ(details[17], (std::pair<std::string, std::string>{"Group0_File2_FilePath", old2}));
+    // Without --log, no further log.
+    Run("");
+    EXPECT_EQ(std::distance(fs::directory_iterator(home.Path() + "logs"), fs::directory_iterator()), 1);
+}
+
+} // namespace
+} // namespace kvl
