@@ -734,7 +734,7 @@ void TDeleteDuplicatesForm::ScanNowButtonClick()
     auto entry = toolScans_.find(tool);
     if (state_.Busy || entry == toolScans_.end() || !entry->second.work)
         return;
-    const ToolScan& scan = entry->second;
+    const ToolScan scan = entry->second; // a copy: the work may set tools up again
     if ((tool == soBasic || tool == soMusic || tool == soPicture) && !drives_.AnyTicked()) {
         Dialogs().MessageBox(kNoFolderTickedText, kInputErrorCaption, MsgKind::Warning);
         return;
