@@ -15,6 +15,7 @@
 #include "scan/Traversal.h"
 
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
@@ -100,9 +101,14 @@ int main(int argc, char** argv)
     if (state.ScanObject == soPicture && page.specificTypes && !page.AnyTypeBoxTicked())
         return Fail("You have no choice types of picture.");
 
+    // Absolute paths, so removal records and logs name the files wherever
+    // they are read later.
     DriveTree tree;
-    for (const std::string& folder : options.folders)
-        tree.AddFolderNode(folder);
+    for (const std::string& folder : options.folders) {
+        std::error_code ec;
+        std::string absolute = std::filesystem::absolute(folder, ec).string();
+        tree.AddFolderNode(ec ? folder : absolute);
+    }
 
     RaiseOpenFileLimit();
     std::signal(SIGINT, OnInterrupt);
