@@ -1,5 +1,7 @@
 #include "scan/ChecksumCache.h"
 
+#include "scan/ContentPrefetch.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,15 +16,6 @@ constexpr size_t kBlockBytes = size_t(256) << 10;
 
 uint64_t DeviceOf(const struct statx& sx) { return (uint64_t(sx.stx_dev_major) << 32) | sx.stx_dev_minor; }
 
-struct Fd {
-    int fd;
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 // The entry of a path as the walk would describe it (for the path helpers).
 bool EntryOf(const std::string& path, ScanEntry& entry)
 {
@@ -36,61 +29,127 @@ bool EntryOf(const std::string& path, ScanEntry& entry)
     return true;
 }
 
+// Stop test of a read on the calling thread: pumps the run's messages.
+auto PumpStop(RunControl* run)
+{
+    return [run] {
+        if (!run)
+            return false;
+        run->ProcessPendingMessages();
+        return run->StopRequested();
+    };
+}
+
 } // namespace
+
+ContentReader::~ContentReader() { Close(); }
+
+void ContentReader::Close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+ReadOutcome ContentReader::Open(const std::string& path, const ScanEntry& entry)
+{
+    Close();
+    // O_NONBLOCK: should a FIFO have taken the file's place, opening it
+    // must not wait for a writer (the type check below then refuses it).
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    fd_ = entry.folderFd >= 0 && !entry.name.empty() ? ::openat(entry.folderFd, entry.name.c_str(), flags)
+                                                     : ::open(path.c_str(), flags);
+    if (fd_ < 0)
+        return ReadOutcome::Unreadable;
+    struct statx sx {};
+    if (::statx(fd_, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_SIZE, &sx) != 0 || !S_ISREG(sx.stx_mode) ||
+        DeviceOf(sx) != entry.device || sx.stx_ino != entry.inode || int64_t(sx.stx_size) != entry.size) {
+        Close();
+        return ReadOutcome::Unreadable;
+    }
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    size_ = entry.size;
+    done_ = 0;
+    hasher_ = std::make_unique<ContentHasher>();
+    return ReadOutcome::Done;
+}
+
+bool ContentReader::Step(int64_t limit, ContentKey& key, ReadOutcome& outcome)
+{
+    static thread_local std::unique_ptr<char[]> buffer(new char[kBlockBytes]);
+    outcome = ReadOutcome::Unreadable;
+    if (fd_ < 0)
+        return false;
+    const bool whole = limit < 0 || limit >= size_;
+    const int64_t wanted = whole ? size_ : limit;
+    size_t ask = kBlockBytes;
+    if (!whole && wanted - done_ < int64_t(ask))
+        ask = size_t(wanted - done_);
+    ssize_t got = ask == 0 ? 0 : ::read(fd_, buffer.get(), ask);
+    if (got < 0) {
+        Close();
+        return false;
+    }
+    if (got > 0) {
+        hasher_->Update(buffer.get(), size_t(got));
+        done_ += got;
+        if (whole && done_ > size_) {
+            Close(); // grew while we read: not the file we listed
+            return false;
+        }
+        return true;
+    }
+    // At the end of the file (a whole read goes on to the end, so a file
+    // that grew shows) or of the part asked for.
+    if (done_ != wanted) {
+        Close(); // shrank while we read
+        return false;
+    }
+    key.crc = hasher_->Crc32();
+    key.digest = hasher_->Digest();
+    outcome = ReadOutcome::Done;
+    return false;
+}
 
 ReadOutcome ReadContentKey(const std::string& path, const ScanEntry& entry, int64_t limit, RunControl* run,
                            ContentKey& key)
 {
-    // O_NONBLOCK: should a FIFO have taken the file's place, opening it
-    // must not wait for a writer (the type check below then refuses it).
-    Fd file{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (file.fd < 0)
+    ContentReader reader;
+    if (reader.Open(path, entry) != ReadOutcome::Done)
         return ReadOutcome::Unreadable;
-    struct statx sx {};
-    if (::statx(file.fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_SIZE, &sx) != 0 || !S_ISREG(sx.stx_mode) ||
-        DeviceOf(sx) != entry.device || sx.stx_ino != entry.inode || int64_t(sx.stx_size) != entry.size)
-        return ReadOutcome::Unreadable;
-    ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return reader.ReadTo(limit, PumpStop(run), key);
+}
 
-    const bool whole = limit < 0 || limit >= entry.size;
-    const int64_t wanted = whole ? entry.size : limit;
-    static thread_local std::unique_ptr<char[]> buffer(new char[kBlockBytes]);
-    ContentHasher hasher;
-    int64_t done = 0;
-    for (;;) {
-        if (run) {
-            run->ProcessPendingMessages();
-            if (run->StopRequested())
-                return ReadOutcome::Stopped;
-        }
-        size_t ask = kBlockBytes;
-        if (!whole && wanted - done < int64_t(ask))
-            ask = size_t(wanted - done);
-        if (ask == 0)
-            break;
-        ssize_t got = ::read(file.fd, buffer.get(), ask);
-        if (got < 0)
-            return ReadOutcome::Unreadable;
-        if (got == 0)
-            break;
-        hasher.Update(buffer.get(), size_t(got));
-        done += got;
-        if (whole && done > entry.size)
-            return ReadOutcome::Unreadable; // grew while we read: not the file we listed
-    }
-    if (done != wanted)
-        return ReadOutcome::Unreadable; // shrank while we read
-    key.crc = hasher.Crc32();
-    key.digest = hasher.Digest();
-    return ReadOutcome::Done;
+ChecksumCache::ChecksumCache() = default;
+ChecksumCache::~ChecksumCache() = default;
+
+void ChecksumCache::UsePrefetch(std::unique_ptr<ContentPrefetch> prefetch) { prefetch_ = std::move(prefetch); }
+
+void ChecksumCache::Clear()
+{
+    records_.clear();
+    open_.reset();
 }
 
 ReadOutcome ChecksumCache::Prefix(const std::string& path, const ScanEntry& entry, RunControl* run, ContentKey& key)
 {
-    Record& r = records_[FileId{entry.device, entry.inode}];
+    const FileId id{entry.device, entry.inode};
+    Record& r = records_[id];
     if (r.prefixState == Unknown) {
         const bool whole = entry.size <= kPrefixBytes;
-        ReadOutcome outcome = ReadContentKey(path, entry, kPrefixBytes, run, r.prefix);
+        ReadOutcome outcome;
+        if (!(prefetch_ && prefetch_->Take(id, false, run, outcome, r.prefix))) {
+            // The file at hand stays open for its whole-content key; others
+            // (the first files of groups) are read on their own.
+            auto reader = std::make_unique<ContentReader>();
+            outcome = reader->Open(path, entry);
+            if (outcome == ReadOutcome::Done)
+                outcome = reader->ReadTo(kPrefixBytes, PumpStop(run), r.prefix);
+            if (outcome == ReadOutcome::Done && !whole && entry.folderFd >= 0) {
+                openId_ = id;
+                open_ = std::move(reader);
+            }
+        }
         if (outcome == ReadOutcome::Stopped)
             return outcome;
         r.prefixState = outcome == ReadOutcome::Done ? Known : Failed;
@@ -106,10 +165,23 @@ ReadOutcome ChecksumCache::Prefix(const std::string& path, const ScanEntry& entr
 
 ReadOutcome ChecksumCache::Full(const std::string& path, const ScanEntry& entry, RunControl* run, ContentKey& key)
 {
-    Record& r = records_[FileId{entry.device, entry.inode}];
+    const FileId id{entry.device, entry.inode};
+    Record& r = records_[id];
     if (r.fullState == Unknown) {
         ++fullReads_;
-        ReadOutcome outcome = ReadContentKey(path, entry, -1, run, r.full);
+        ReadOutcome outcome;
+        if (!(prefetch_ && prefetch_->Take(id, true, run, outcome, r.full))) {
+            if (open_ && openId_ == id) {
+                outcome = open_->ReadTo(-1, PumpStop(run), r.full);
+            } else {
+                ContentReader reader;
+                outcome = reader.Open(path, entry);
+                if (outcome == ReadOutcome::Done)
+                    outcome = reader.ReadTo(-1, PumpStop(run), r.full);
+            }
+        }
+        if (open_ && openId_ == id)
+            open_.reset();
         if (outcome == ReadOutcome::Stopped)
             return outcome;
         r.fullState = outcome == ReadOutcome::Done ? Known : Failed;

@@ -8,6 +8,7 @@
 #include "scan/ScanEntry.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -20,7 +21,13 @@ struct FileId {
 };
 
 struct FileIdHash {
-    size_t operator()(const FileId& id) const { return std::hash<uint64_t>()(id.inode * 0x9E3779B97F4A7C15ull ^ id.device); }
+    size_t operator()(const FileId& id) const
+    {
+        uint64_t x = id.inode ^ (id.device * 0x9E3779B97F4A7C15ull); // splitmix64 finaliser
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+        return size_t(x ^ (x >> 31));
+    }
 };
 
 struct ContentKey {
@@ -30,6 +37,47 @@ struct ContentKey {
 };
 
 enum class ReadOutcome { Done, Unreadable, Stopped };
+
+// One file read in stages with one open: its first bytes, then on to the
+// end, hashed as it goes. The file must still be the regular file the entry
+// describes (same device, inode and size). The entry's open folder is used
+// when it has one (no path walk), else the path.
+class ContentReader {
+public:
+    ContentReader() = default;
+    ~ContentReader();
+    ContentReader(const ContentReader&) = delete;
+    ContentReader& operator=(const ContentReader&) = delete;
+
+    // Unreadable when it cannot be opened or is not the file listed.
+    ReadOutcome Open(const std::string& path, const ScanEntry& entry);
+    // Reads on until `limit` bytes from the start are read (all of the file
+    // when limit < 0) and gives the key of every byte read so far. stop() is
+    // asked before each block; true ends the read with Stopped, after which
+    // the reader is of no further use.
+    template <class Stop>
+    ReadOutcome ReadTo(int64_t limit, Stop&& stop, ContentKey& key)
+    {
+        ReadOutcome outcome = ReadOutcome::Unreadable;
+        for (;;) {
+            if (stop()) {
+                Close();
+                return ReadOutcome::Stopped;
+            }
+            if (!Step(limit, key, outcome))
+                return outcome;
+        }
+    }
+
+private:
+    // Reads one block; false once the outcome is known.
+    bool Step(int64_t limit, ContentKey& key, ReadOutcome& outcome);
+    void Close();
+    int fd_ = -1;
+    int64_t size_ = 0;
+    int64_t done_ = 0;
+    std::unique_ptr<ContentHasher> hasher_;
+};
 
 // Reads the first `limit` bytes of a file (all of it when limit < 0) into a
 // key. The file must still be the regular file the entry describes (same
@@ -42,14 +90,27 @@ ReadOutcome ReadContentKey(const std::string& path, const ScanEntry& entry, int6
 // Keys of the first bytes and of the whole content, per file. Reading is
 // O(size) once per file; a look-up after that is O(1). A read cut short by a
 // stop request is not kept.
+class ContentPrefetch;
+
 class ChecksumCache {
 public:
     static constexpr int64_t kPrefixBytes = 4096;
 
+    ChecksumCache();
+    ~ChecksumCache();
+    ChecksumCache(const ChecksumCache&) = delete;
+    ChecksumCache& operator=(const ChecksumCache&) = delete;
+
+    // Keys read ahead on other threads (see ContentPrefetch): a look-up then
+    // takes a key read there, or waits for one being read, before it reads
+    // the file itself. Results are the same either way.
+    void UsePrefetch(std::unique_ptr<ContentPrefetch> prefetch);
+    ContentPrefetch* Prefetch() { return prefetch_.get(); }
+
     ReadOutcome Prefix(const std::string& path, const ScanEntry& entry, RunControl* run, ContentKey& key);
     ReadOutcome Full(const std::string& path, const ScanEntry& entry, RunControl* run, ContentKey& key);
 
-    void Clear() { records_.clear(); }
+    void Clear();
     // Whole-content reads done so far (files no longer than the prefix are
     // read whole by Prefix and counted here too).
     int64_t FullReads() const { return fullReads_; }
@@ -64,6 +125,11 @@ private:
     };
     std::unordered_map<FileId, Record, FileIdHash> records_;
     int64_t fullReads_ = 0;
+    std::unique_ptr<ContentPrefetch> prefetch_;
+    // The file whose first bytes were read last, still open, so that its
+    // whole-content key goes on from there.
+    FileId openId_;
+    std::unique_ptr<ContentReader> open_;
 };
 
 // CRC-32 of a whole file; 0 when it cannot be read.

@@ -1,5 +1,6 @@
 #include "scan/Matcher.h"
 
+#include "scan/ContentPrefetch.h"
 #include "scan/DirectoryWalk.h"
 #include "scan/NameSimilarity.h"
 #include "scan/PictureSimilarity.h"
@@ -151,7 +152,17 @@ struct CandidateMatcher::Impl {
         picture = page.scanObject == soPicture && page.pictureSimilarity;
         if (scanCase == 4 && picture)
             pictures = std::make_unique<PictureComparer>();
+        if (scanCase == 2 && ContentPrefetch::DefaultWorkers() > 0)
+            checksums.UsePrefetch(std::make_unique<ContentPrefetch>(ContentPrefetch::DefaultWorkers()));
     }
+
+    // Files announced to the reading ahead and not offered yet, in list order.
+    struct Pending {
+        std::string folder;
+        ScanEntry entry;
+    };
+    std::deque<Pending> pending;
+    static constexpr size_t kLookahead = 4096;
 
     SessionState& state;
     CandidateList& list;
@@ -564,6 +575,42 @@ void CandidateMatcher::AddCandidate(const std::string& folder, const ScanEntry& 
     case 4: impl_->AddSimilar(folder, entry); break;
     default: break;
     }
+}
+
+void CandidateMatcher::Queue(const std::string& folder, const ScanEntry& entry)
+{
+    ContentPrefetch* prefetch = impl_->checksums.Prefetch();
+    if (!prefetch) {
+        Offer(folder, entry);
+        return;
+    }
+    std::deque<Impl::Pending>& pending = impl_->pending;
+    ScanEntry& queued = pending.emplace_back(Impl::Pending{folder, entry}).entry;
+    if (!queued.factsKnown && !Impl::Complete(folder, entry, queued)) {
+        pending.pop_back(); // gone since it was listed
+        return;
+    }
+    queued.folderFd = -1; // its folder is closed by the time it is offered
+    prefetch->Announce(folder + entry.name, queued);
+    while (pending.size() > Impl::kLookahead) {
+        Impl::Pending next = std::move(pending.front());
+        pending.pop_front();
+        Offer(next.folder, next.entry);
+    }
+}
+
+void CandidateMatcher::Drain()
+{
+    std::deque<Impl::Pending>& pending = impl_->pending;
+    while (!pending.empty() && !impl_->run.StopRequested()) {
+        impl_->run.ProcessPendingMessages();
+        if (impl_->run.StopRequested())
+            break;
+        Impl::Pending next = std::move(pending.front());
+        pending.pop_front();
+        Offer(next.folder, next.entry);
+    }
+    pending.clear();
 }
 
 const ChecksumCache& CandidateMatcher::Checksums() const { return impl_->checksums; }

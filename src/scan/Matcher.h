@@ -11,6 +11,7 @@
 #include "scan/ScanCriteria.h"
 #include "scan/ScanEntry.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,13 @@ public:
         if (!MatchCandidate(folder, entry))
             AddCandidate(folder, entry);
     }
+
+    // The walk's way in: a same-content scan reads files on other threads
+    // ahead of the matching, so Queue announces the file and offers it some
+    // files later, in the same order; Drain offers what is left (until Stop).
+    // Other scans offer at once.
+    void Queue(const std::string& folder, const ScanEntry& entry);
+    void Drain();
 
     const ChecksumCache& Checksums() const;
 

@@ -76,6 +76,9 @@ public:
     {
     }
 
+    // Offers the files still held back for reading ahead.
+    void Finish() { matcher_.Drain(); }
+
     void ScanNode(const std::string& path, bool descend)
     {
         const std::string folder = NormalFolder(path);
@@ -110,7 +113,7 @@ private:
             // sockets are never opened.
             if (!filesDone && entry.IsRegularFile() && HasDot(entry.name) &&
                 PassesFilter(entry, page_, state_.FilterList))
-                matcher_.Offer(folder, entry);
+                matcher_.Queue(folder, entry);
         }
         ancestors_.pop_back();
     }
@@ -193,6 +196,7 @@ void ScanSelectedFolders(SessionState& state, const ScanCriteria& criteria, Driv
         walk.ScanNode(node.info.path, node.children.empty());
         ::sched_yield();
     });
+    walk.Finish();
 }
 
 } // namespace kvl

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
 #include <random>
 #include <set>
-#include <unistd.h>
 
 namespace kvl {
 namespace {
@@ -58,6 +62,10 @@ std::vector<Offered> MakeFiles(const test::TempDir& dir, unsigned seed)
         test::SetModified(folder + name, 1600000000 + long(rng() % 2));
         files.push_back({folder, test::EntryFor(folder + name)});
     }
+    // Listed once the tree is made: a later time given to a hard link is
+    // the time of every name of that file.
+    for (Offered& f : files)
+        f.entry = test::EntryFor(f.Path());
     return files;
 }
 
@@ -116,7 +124,30 @@ std::vector<std::vector<std::string>> ReferenceGroups(const std::vector<Offered>
     return out;
 }
 
-std::vector<std::vector<std::string>> IndexedGroups(const std::vector<Offered>& files, int scanCase, const Options& o)
+// How the files reach the matching: described in full; listed by name and
+// kind only with their open folder (facts fetched by the matching); or
+// through the walk's queue with reading ahead on two worker threads.
+enum class Feed { Described, Listed, ReadAhead };
+
+// Open folders for the Listed feed, closed at the end of the test.
+struct FolderFds {
+    std::map<std::string, int> fds;
+    int Of(const std::string& folder)
+    {
+        auto [it, added] = fds.try_emplace(folder, -1);
+        if (added)
+            it->second = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        return it->second;
+    }
+    ~FolderFds()
+    {
+        for (auto& [folder, fd] : fds)
+            ::close(fd);
+    }
+};
+
+std::vector<std::vector<std::string>> IndexedGroups(const std::vector<Offered>& files, int scanCase, const Options& o,
+                                                    Feed feed = Feed::Described)
 {
     SessionState state;
     state.ScanCase = int16_t(scanCase);
@@ -127,15 +158,40 @@ std::vector<std::vector<std::string>> IndexedGroups(const std::vector<Offered>& 
     page.sameExtension = o.keepExtension;
     page.nameSimilarityPercent = o.threshold;
     test::ScriptedRunControl run(state);
+    if (feed == Feed::ReadAhead)
+        ::setenv("KELVANE_READ_THREADS", "2", 1);
     CandidateMatcher matcher(state, page, run);
-    for (const Offered& f : files)
-        matcher.Offer(f.folder, f.entry);
+    ::unsetenv("KELVANE_READ_THREADS");
+    FolderFds folders;
+    for (const Offered& f : files) {
+        if (feed == Feed::Described) {
+            matcher.Offer(f.folder, f.entry);
+        } else if (feed == Feed::ReadAhead) {
+            matcher.Queue(f.folder, f.entry);
+        } else {
+            ScanEntry listed;
+            listed.name = f.entry.name;
+            listed.attributes = faArchive;
+            listed.factsKnown = false;
+            listed.folderFd = folders.Of(f.folder);
+            matcher.Offer(f.folder, listed);
+        }
+    }
+    matcher.Drain();
     std::vector<std::vector<std::string>> out;
     const CandidateList& c = state.Candidates;
     for (const auto& g : c.sameName) {
         out.emplace_back();
-        for (const auto& m : g.members)
+        for (const auto& m : g.members) {
             out.back().push_back(c.folders.Path(m.folder) + g.name);
+            if (g.members.size() >= 2) {
+                // Shown files carry the facts of the file, however it was listed.
+                ScanEntry real = test::EntryFor(out.back().back());
+                EXPECT_EQ(m.size, real.size) << out.back().back();
+                EXPECT_EQ(m.modified, real.modified) << out.back().back();
+                EXPECT_EQ(m.created, real.created) << out.back().back();
+            }
+        }
     }
     auto add = [&](const auto& groups) {
         for (const auto& g : groups) {
@@ -177,10 +233,14 @@ TEST(IndexedMatching, GivesTheGroupsOfTheFirstGroupWinsWalk)
         std::vector<Offered> files = MakeFiles(dir, seed);
         for (const auto& [scanCase, o] : runs) {
             auto expected = ReferenceGroups(files, scanCase, o);
-            auto actual = IndexedGroups(files, scanCase, o);
-            EXPECT_EQ(actual, expected) << "seed " << seed << " case " << scanCase << " size " << o.sameSize
-                                        << " date " << o.sameDate << " t " << o.threshold << " keep "
-                                        << o.keepExtension;
+            for (Feed feed : {Feed::Described, Feed::Listed, Feed::ReadAhead}) {
+                if (feed == Feed::ReadAhead && scanCase != 2)
+                    continue;
+                auto actual = IndexedGroups(files, scanCase, o, feed);
+                EXPECT_EQ(actual, expected) << "seed " << seed << " case " << scanCase << " size " << o.sameSize
+                                            << " date " << o.sameDate << " t " << o.threshold << " keep "
+                                            << o.keepExtension << " feed " << int(feed);
+            }
         }
     }
 }
