@@ -191,6 +191,8 @@ struct CandidateMatcher::Impl {
     std::vector<std::string> tags;
     // ScanCase 4: heads' prepared names and the indexes that narrow the search.
     std::vector<std::string> headNames;
+    std::vector<std::string> headSorted; // their bytes sorted (thresholds below 100)
+    std::vector<ByteBins> headBins;      // and counted in bins
     std::unordered_map<std::string, std::vector<GroupIndex>> byPreparedName; // threshold 100
     std::map<size_t, std::vector<GroupIndex>> byNameLength;                  // other thresholds
     std::unordered_map<int64_t, std::vector<GroupIndex>> bySimilarSize;      // "Same size" only
@@ -461,31 +463,56 @@ struct CandidateMatcher::Impl {
     }
 
     // ---- ScanCase 4 ----
-    // The groups that could take a file, in list order. Groups left out
-    // would reject it anyway: a different prepared name at threshold 100, a
-    // length too far off to reach the threshold, or another size.
-    std::vector<GroupIndex> SimilarCandidates(const std::string& prepared, int64_t size) const
+    // Calls tryGroup(gi) on the groups that could take a file, in list order,
+    // until it returns true. Groups left out would reject the file anyway: a
+    // different prepared name at threshold 100, a length too far off to reach
+    // the threshold, or another size. Below 100 the per-length lists in reach
+    // are merged as they are walked, so a file that an early group takes
+    // costs little however many groups there are.
+    template <class Try>
+    void ForEachSimilarCandidate(const std::string& prepared, int64_t size, Try tryGroup) const
     {
-        std::vector<GroupIndex> out;
+        auto walk = [&](const std::vector<GroupIndex>& groups) {
+            for (GroupIndex gi : groups)
+                if (tryGroup(gi))
+                    return;
+        };
         if (nameSimilarity && threshold >= 100) {
             auto it = byPreparedName.find(prepared);
             if (it != byPreparedName.end())
-                out = it->second;
+                walk(it->second);
         } else if (nameSimilarity) {
+            struct Cursor {
+                const GroupIndex* at;
+                const GroupIndex* end;
+            };
+            std::vector<Cursor> cursors;
             for (const auto& [length, groups] : byNameLength)
                 if (CharSimilarityBound(length, prepared.size()) >= threshold)
-                    out.insert(out.end(), groups.begin(), groups.end());
-            std::sort(out.begin(), out.end());
+                    cursors.push_back({groups.data(), groups.data() + groups.size()});
+            for (;;) {
+                Cursor* next = nullptr;
+                for (Cursor& c : cursors)
+                    if (c.at != c.end && (!next || *c.at < *next->at))
+                        next = &c;
+                if (!next || tryGroup(*next->at++))
+                    return;
+            }
         } else if (page.sameSize) {
             auto it = bySimilarSize.find(size);
             if (it != bySimilarSize.end())
-                out = it->second;
+                walk(it->second);
         } else {
-            out.resize(list.similar.size());
-            for (size_t i = 0; i < out.size(); ++i)
-                out[i] = GroupIndex(i);
+            for (GroupIndex gi = 0; gi < GroupIndex(list.similar.size()); ++gi)
+                if (tryGroup(gi))
+                    return;
         }
-        return out;
+    }
+
+    static std::string SortedBytes(std::string text)
+    {
+        std::sort(text.begin(), text.end());
+        return text;
     }
 
     bool MatchSimilar(const std::string& folder, const ScanEntry& e)
@@ -493,17 +520,27 @@ struct CandidateMatcher::Impl {
         if (list.similar.empty())
             return false;
         const std::string prepared = nameSimilarity ? PrepareSimilarName(e.name, keepExtension) : std::string();
-        for (GroupIndex gi : SimilarCandidates(prepared, e.size)) {
+        const bool bounded = nameSimilarity && threshold < 100;
+        const std::string sorted = bounded ? SortedBytes(prepared) : std::string();
+        const ByteBins bins = bounded ? ByteBinsOf(prepared) : ByteBins();
+        bool taken = false;
+        ForEachSimilarCandidate(prepared, e.size, [&](GroupIndex gi) {
             if (!Visit())
-                return false;
+                return true; // stopped: the file joins nothing
             TSearchSimilar& g = list.similar[gi];
             if ((page.sameSize && g.firstSize != e.size) || (page.sameDate && g.modified != e.modified))
-                continue;
+                return false;
             double similarity = 0;
             if (nameSimilarity) {
+                // The bytes the names share cap the measure: most groups fail
+                // here, the cheap count first.
+                if (bounded && (CharSimilarityBoundBins(headBins[gi], headNames[gi].size(), bins, prepared.size()) <
+                                    threshold ||
+                                CharSimilarityBoundSorted(headSorted[gi], sorted) < threshold))
+                    return false;
                 int s = PreparedNameSimilarity(headNames[gi], prepared, threshold);
                 if (s < 0)
-                    continue;
+                    return false;
                 similarity = s;
             }
             if (picture) {
@@ -511,14 +548,15 @@ struct CandidateMatcher::Impl {
                 double percent = page.pictureSimilarityPercent;
                 double r = pictures->Similarity(list.folders.Path(g.folder) + g.name, folder + e.name, percent);
                 if (percent > r)
-                    continue;
+                    return false;
                 similarity = r;
             }
             g.members.push_back({e.name, FolderOf(folder), similarity, e.size, e.modified, e.created});
             NoteGrowth(g.Count());
+            taken = true;
             return true;
-        }
-        return false;
+        });
+        return taken;
     }
 
     void AddSimilar(const std::string& folder, const ScanEntry& e)
@@ -533,6 +571,10 @@ struct CandidateMatcher::Impl {
             byPreparedName[prepared].push_back(index);
         else if (nameSimilarity)
             byNameLength[prepared.size()].push_back(index);
+        if (nameSimilarity && threshold < 100) {
+            headSorted.push_back(SortedBytes(prepared));
+            headBins.push_back(ByteBinsOf(prepared));
+        }
         else if (page.sameSize)
             bySimilarSize[e.size].push_back(index);
         headNames.push_back(std::move(prepared));

@@ -3,6 +3,9 @@
 #include "platform/TextCase.h"
 
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 namespace kvl {
@@ -16,7 +19,8 @@ int CharSimilarity(std::string_view x, std::string_view y)
     if (L == 0)
         return 0; // two empty texts: nothing alike, and no zero divisor
     const long w = L / 3 + (L - S);
-    std::vector<bool> matched(size_t(L) + 1, false); // positions 1..L
+    static thread_local std::vector<bool> matched; // positions 1..L; kept to save an allocation per call
+    matched.assign(size_t(L) + 1, false);
     long count = 0, highestMatched = 0;
     long i = 1, j = 1;
     // After running off the end of A, restart at the highest matched
@@ -43,6 +47,58 @@ int CharSimilarity(std::string_view x, std::string_view y)
         }
     }
     return int(count * 100 / L);
+}
+
+int CharSimilarityBoundSorted(std::string_view a, std::string_view b)
+{
+    const size_t longer = a.size() > b.size() ? a.size() : b.size();
+    if (longer == 0)
+        return 0;
+    size_t shared = 0;
+    for (size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+        if (a[i] == b[j]) {
+            ++shared;
+            ++i;
+            ++j;
+        } else if (a[i] < b[j]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return int(shared * 100 / longer);
+}
+
+ByteBins ByteBinsOf(std::string_view text)
+{
+    ByteBins b;
+    if (text.size() > 255) {
+        b.exact = false;
+        return b;
+    }
+    for (unsigned char c : text)
+        ++b.bins[c >= '0' && c <= '9' ? c - '0' : 10 + c % 6];
+    return b;
+}
+
+int CharSimilarityBoundBins(const ByteBins& a, size_t lengthA, const ByteBins& b, size_t lengthB)
+{
+    const size_t longer = lengthA > lengthB ? lengthA : lengthB;
+    if (!a.exact || !b.exact)
+        return CharSimilarityBound(lengthA, lengthB);
+    if (longer == 0)
+        return 0;
+#if defined(__SSE2__)
+    const __m128i m = _mm_min_epu8(_mm_load_si128(reinterpret_cast<const __m128i*>(a.bins)),
+                                   _mm_load_si128(reinterpret_cast<const __m128i*>(b.bins)));
+    const __m128i sums = _mm_sad_epu8(m, _mm_setzero_si128());
+    const size_t shared = size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_extract_epi16(sums, 4));
+#else
+    size_t shared = 0;
+    for (int k = 0; k < 16; ++k)
+        shared += a.bins[k] < b.bins[k] ? a.bins[k] : b.bins[k];
+#endif
+    return int(shared * 100 / longer);
 }
 
 std::string PrepareSimilarName(std::string_view name, bool keepExtension)

@@ -30,4 +30,19 @@ inline int CharSimilarityBound(size_t a, size_t b)
     return longer == 0 ? 0 : int(shorter * 100 / longer);
 }
 
+// The same bound from the texts' bytes, each text given sorted: a match
+// pairs two equal bytes, one of each text, so no more bytes can match than
+// the two texts share.
+int CharSimilarityBoundSorted(std::string_view sortedA, std::string_view sortedB);
+
+// A coarser bound of the same kind in a few instructions: the bytes of a text
+// counted in 16 bins (digits one each, other bytes folded into six). Two
+// texts cannot share more bytes than the smaller count of each bin adds up to.
+struct ByteBins {
+    alignas(16) unsigned char bins[16] = {};
+    bool exact = true; // false for texts over 255 bytes (a bin could overflow)
+};
+ByteBins ByteBinsOf(std::string_view text);
+int CharSimilarityBoundBins(const ByteBins& a, size_t lengthA, const ByteBins& b, size_t lengthB);
+
 } // namespace kvl

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace kvl {
 namespace {
 
@@ -27,6 +30,35 @@ TEST(CharSimilarity, LongAndUnlikeTextsStayInRange)
     int s = CharSimilarity(a, b);
     EXPECT_GE(s, 0);
     EXPECT_LE(s, CharSimilarityBound(a.size(), b.size()));
+}
+
+TEST(CharSimilarity, SharedBytesBoundTheMeasure)
+{
+    // The matching skips groups by this bound, so it must never be below
+    // the measure (a skipped group could otherwise have taken the file).
+    std::mt19937 rng(5);
+    const std::string alphabet = "aab_c 01.xyz";
+    auto text = [&] {
+        std::string t(rng() % 14, ' ');
+        for (char& c : t)
+            c = alphabet[rng() % alphabet.size()];
+        return t;
+    };
+    for (int n = 0; n < 20000; ++n) {
+        std::string a = text(), b = text();
+        std::string sa = a, sb = b;
+        std::sort(sa.begin(), sa.end());
+        std::sort(sb.begin(), sb.end());
+        const int bound = CharSimilarityBoundSorted(sa, sb);
+        ASSERT_GE(bound, CharSimilarity(a, b)) << '"' << a << "\" \"" << b << '"';
+        ASSERT_LE(bound, CharSimilarityBound(a.size(), b.size()));
+        ASSERT_GE(CharSimilarityBoundBins(ByteBinsOf(a), a.size(), ByteBinsOf(b), b.size()), bound);
+    }
+    EXPECT_EQ(CharSimilarityBoundSorted("", ""), 0);
+    EXPECT_EQ(CharSimilarityBoundSorted("abc", "abd"), 66);
+    EXPECT_EQ(CharSimilarityBoundBins(ByteBinsOf("1234"), 4, ByteBinsOf("1289"), 4), 50);
+    const std::string longText(300, 'a');
+    EXPECT_EQ(CharSimilarityBoundBins(ByteBinsOf(longText), 300, ByteBinsOf(longText), 300), 100);
 }
 
 TEST(NameSimilarity, ThresholdExtensionAndBlanks)
