@@ -12,6 +12,7 @@
 #include "results/ResultList.h"
 #include "scan/AddFileTypeDialog.h"
 
+#include "app/ScanWindowFixture.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -39,81 +40,8 @@
 namespace kvl {
 namespace {
 
-// Records what the result list asks of the desktop.
-class RecordingShell : public IShell {
-public:
-    bool OpenUrl(const std::string& target) override { return Record("open " + target); }
-    bool ShowInFolder(const std::string& path) override { return Record("select " + path); }
-    bool ShowProperties(const std::string& path) override { return Record("properties " + path); }
-    bool RunElevated(const std::string& path, const std::string&) override { return Record("elevate " + path); }
-    std::vector<std::string> calls;
-
-private:
-    bool Record(std::string call)
-    {
-        calls.push_back(std::move(call));
-        return true;
-    }
-};
-
-class ShellScope {
-public:
-    ShellScope() { SetShell(&shell); }
-    ~ShellScope() { SetShell(nullptr); }
-    RecordingShell shell;
-};
-
-using GroupSet = std::set<std::set<std::string>>;
-
-class ScanRunTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        form = std::make_unique<TDeleteDuplicatesForm>();
-        form->FormShow();
-    }
-    void TearDown() override { form.reset(); }
-
-    template <class T>
-    T* Find(const char* name)
-    {
-        T* w = form->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    void Tick(const std::string& folder) { form->Drives().AddFolderNode(folder); }
-    void ScanNow() { form->ScanNowButton->click(); }
-
-    // The groups on the Result page: each group's member captions.
-    GroupSet Groups()
-    {
-        std::vector<std::set<std::string>> list;
-        const auto& rows = form->State().ResultRows;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].RowKind == rkHeader)
-                list.emplace_back();
-            else if (!list.empty())
-                list.back().insert(ResultRowCells(form->State(), i)[0]);
-        }
-        return GroupSet(list.begin(), list.end());
-    }
-    std::string Summary() { return form->resultPage->labStatus->text().toStdString(); }
-    std::vector<std::string> Boxes()
-    {
-        std::vector<std::string> out;
-        for (const auto& b : dialogs.dialogs.boxes)
-            out.push_back(b.caption + " | " + b.text);
-        return out;
-    }
-
-    test::TempDir home;
-    test::PathsScope paths{home.Path(), home.Path()};
-    test::TrashHomeScope homeScope{home.Path()};
-    test::DialogsScope dialogs;
-    ShellScope shell;
-    test::TempDir dir;
-    std::unique_ptr<TDeleteDuplicatesForm> form;
-};
+using test::GroupSet;
+using test::ScanRunTest;
 
 // Files a same name, same byte and similar name scan tell apart.
 void WriteMixedTree(const test::TempDir& dir)

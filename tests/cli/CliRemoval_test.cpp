@@ -1,32 +1,21 @@
 // kelvane-scan --remove, --export and --log, run as a script runs them.
 #include "TestSupport.h"
+#include "cli/ScannerCommand.h"
 #include "common/DateTime.h"
 #include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
 
 namespace kvl {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Output {
-    int status = -1;
-    std::string out;
-};
-
-std::string Quote(const std::string& text)
-{
-    std::string q = "'";
-    for (char c : text)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using test::Output;
+using test::ShellQuote;
 
 class CliRemovalTest : public ::testing::Test {
 protected:
@@ -44,19 +33,11 @@ protected:
     // Runs kelvane-scan in content mode on the tree with HOME and the program's folders in home.
     Output Run(const std::string& options)
     {
-        const std::string line = "HOME=" + Quote(home.Path()) + " XDG_DATA_HOME=" + Quote(home.Path() + ".local/share") +
-                                 " KELVANE_HOME=" + Quote(home.Path()) + " " +
-                                 Quote(std::string(KVL_BINARY_DIR) + "/src/kelvane-scan") + " --mode content " + options +
-                                 " " + Quote(dir.Path() + "tree");
-        Output o;
-        FILE* pipe = ::popen(line.c_str(), "r");
-        char buffer[4096];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            o.out.append(buffer, got);
-        int status = ::pclose(pipe);
-        o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return o;
+        const std::string line = "HOME=" + ShellQuote(home.Path()) +
+                                 " XDG_DATA_HOME=" + ShellQuote(home.Path() + ".local/share") +
+                                 " KELVANE_HOME=" + ShellQuote(home.Path()) + " " + test::Scanner() +
+                                 " --mode content " + options + " " + ShellQuote(dir.Path() + "tree");
+        return test::RunCommand(line);
     }
     std::string FinishText(const char* status, const char* verb, const char* selectedFor)
     {
@@ -98,7 +79,7 @@ TEST_F(CliRemovalTest, RemovesWhatSelectAllTicksWithEachWayAndPrintsTheFinishPag
     std::string dest = dir.Mkdir("dest");
     if (dest.back() != '/')
         dest += '/';
-    Output moved = Run("--remove " + Quote("folder:" + dest));
+    Output moved = Run("--remove " + ShellQuote("folder:" + dest));
     EXPECT_EQ(moved.status, 0);
     EXPECT_EQ(moved.out, FinishText("succeeded", "removed", "removion"));
     const std::string dated = dest + FormatDateTime("yyyymmdd", DateTimeNow()) + "_1/";
@@ -123,7 +104,7 @@ TEST_F(CliRemovalTest, RemovesWhatSelectAllTicksWithEachWayAndPrintsTheFinishPag
 
 TEST_F(CliRemovalTest, WithoutRemoveNothingGoesAndBadRemoveWaysAreRefused)
 {
-    Output listed = Run("--export " + Quote(dir.Path() + "list.csv"));
+    Output listed = Run("--export " + ShellQuote(dir.Path() + "list.csv"));
     EXPECT_EQ(listed.status, 0);
     EXPECT_NE(listed.out.find("1 duplicate groups found where 3 Files"), std::string::npos);
     for (const char* bad : {"--remove bin", "--remove folder:", "--remove folder:/no/such/place",
@@ -138,7 +119,7 @@ TEST_F(CliRemovalTest, WithoutRemoveNothingGoesAndBadRemoveWaysAreRefused)
 
 TEST_F(CliRemovalTest, ExportAndLogWriteWhatTheWindowWrites)
 {
-    Output text = Run("--log --export " + Quote(dir.Path() + "report.CSV"));
+    Output text = Run("--log --export " + ShellQuote(dir.Path() + "report.CSV"));
     ASSERT_EQ(text.status, 0);
     // The group's title is the first line's caption: "[1] TITLE\t3  files".
     const std::string title = text.out.substr(4, text.out.find('\t') - 4);
@@ -153,7 +134,7 @@ TEST_F(CliRemovalTest, ExportAndLogWriteWhatTheWindowWrites)
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 5);
 
     // No known extension: HTML, with ".html" added.
-    Run("--export " + Quote(dir.Path() + "report"));
+    Run("--export " + ShellQuote(dir.Path() + "report"));
     const std::string html = test::ReadFile(dir.Path() + "report.html");
     EXPECT_EQ(html.substr(0, 63), "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
     EXPECT_NE(html.find("<p><b>* Number of original files and duplicates:</b> 1 + 2<br>\r\n</body>\r\n</html>\r\n"),

@@ -1,74 +1,20 @@
 #include "TestSupport.h"
+#include "cli/ScannerCommand.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <set>
-#include <sstream>
-#include <sys/wait.h>
-
 namespace kvl {
 namespace {
 
-struct Output {
-    int status = -1;
-    std::string out;
-};
-
-std::string Quote(const std::string& text)
-{
-    std::string q = "'";
-    for (char c : text)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-Output RunCommand(const std::string& commandLine)
-{
-    Output o;
-    FILE* pipe = ::popen(commandLine.c_str(), "r");
-    if (!pipe)
-        return o;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        o.out.append(buffer, got);
-    int status = ::pclose(pipe);
-    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return o;
-}
-
-std::string Scanner() { return Quote(std::string(KVL_BINARY_DIR) + "/src/kelvane-scan"); }
-
-bool HaveTool(const std::string& name) { return RunCommand("command -v " + name + " >/dev/null 2>&1; echo $?").out == "0\n"; }
-
-// Groups of "one path per line, blank line between groups" output, as a set
-// of sets; names without a "." (which the scan never takes) are left out.
-std::set<std::set<std::string>> GroupSet(const std::string& text)
-{
-    std::set<std::set<std::string>> groups;
-    std::set<std::string> group;
-    std::istringstream in(text);
-    std::string line;
-    auto flush = [&] {
-        if (group.size() >= 2)
-            groups.insert(group);
-        group.clear();
-    };
-    while (std::getline(in, line)) {
-        if (line.empty()) {
-            flush();
-            continue;
-        }
-        if (line.substr(line.rfind('/') + 1).find('.') != std::string::npos)
-            group.insert(line);
-    }
-    flush();
-    return groups;
-}
+using test::HaveTool;
+using test::Output;
+using test::OutputGroups;
+using test::RunCommand;
+using test::Scanner;
+using test::ShellQuote;
 
 void WriteTree(const test::TempDir& dir)
 {
@@ -94,16 +40,16 @@ TEST(KelvaneScan, ContentScanAgreesWithEstablishedFinders)
     test::TempDir dir;
     WriteTree(dir);
     const std::string tree = dir.Path() + "t";
-    Output ours = RunCommand(Scanner() + " --mode content --format fdupes " + Quote(tree));
+    Output ours = RunCommand(Scanner() + " --mode content --format fdupes " + ShellQuote(tree));
     ASSERT_EQ(ours.status, 0);
-    auto found = GroupSet(ours.out);
+    auto found = OutputGroups(ours.out);
     EXPECT_EQ(found.size(), 3u);
     bool compared = false;
     for (const char* tool : {"fdupes", "jdupes"}) {
         if (!HaveTool(tool))
             continue;
-        Output theirs = RunCommand(std::string(tool) + " -r " + Quote(tree) + " 2>/dev/null");
-        EXPECT_EQ(found, GroupSet(theirs.out)) << tool;
+        Output theirs = RunCommand(std::string(tool) + " -r " + ShellQuote(tree) + " 2>/dev/null");
+        EXPECT_EQ(found, OutputGroups(theirs.out)) << tool;
         compared = true;
     }
     if (!compared)
@@ -114,7 +60,7 @@ TEST(KelvaneScan, JsonTextAndExitCodes)
 {
     test::TempDir dir;
     WriteTree(dir);
-    const std::string tree = Quote(dir.Path() + "t");
+    const std::string tree = ShellQuote(dir.Path() + "t");
     Output json = RunCommand(Scanner() + " --mode content --format json " + tree);
     ASSERT_EQ(json.status, 0);
     QJsonParseError error;
@@ -134,7 +80,7 @@ TEST(KelvaneScan, JsonTextAndExitCodes)
     EXPECT_EQ(text.status, 0);
     EXPECT_EQ(text.out, "");
 
-    Output missing = RunCommand(Scanner() + " " + Quote(dir.Path() + "nowhere") + " 2>&1");
+    Output missing = RunCommand(Scanner() + " " + ShellQuote(dir.Path() + "nowhere") + " 2>&1");
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.out.find("nowhere"), std::string::npos);
     EXPECT_EQ(RunCommand(Scanner() + " --mode nonsense " + tree + " 2>/dev/null").status, 2);

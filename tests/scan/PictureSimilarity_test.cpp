@@ -13,21 +13,10 @@
 namespace kvl {
 namespace {
 
+using test::kBlocks;
+using test::Magick;
 using test::ShellQuote;
 using test::TempDir;
-
-// Two blocks and a middle bar, every edge on an even pixel, so that halving
-// the picture by averaging 2 x 2 pixels reproduces it exactly.
-const char* kBlocks = "-size 200x100 xc:white +antialias -fill red -draw 'rectangle 0,0 99,49'"
-                      " -fill blue -draw 'rectangle 100,50 199,99' -fill 'rgb(0,200,0)' -draw 'rectangle 40,20 159,79'";
-
-// Runs ImageMagick's convert with the given arguments, writing dir/name.
-std::string Magick(const TempDir& dir, const std::string& args, const std::string& name)
-{
-    const std::string path = dir.Path() + name;
-    EXPECT_TRUE(test::RunTool("convert " + args + " " + ShellQuote(path))) << args << " -> " << name;
-    return path;
-}
 
 std::string CopyOf(const std::string& path, const std::string& newPath)
 {

@@ -13,19 +13,11 @@
 namespace kvl {
 namespace {
 
+using test::MakeSong;
 using test::RunTool;
 using test::ShellQuote;
 using test::TempDir;
 using Lines = std::vector<std::string>;
-
-// A fifth of a second of silence in the given container, tagged by ffmpeg.
-std::string MakeSong(const TempDir& dir, const std::string& name, const std::string& options)
-{
-    const std::string path = dir.Path() + name;
-    const std::string cmd = "ffmpeg -nostdin -y -loglevel error -f lavfi -i anullsrc=r=44100:cl=mono -t 0.2 " +
-        options + " " + ShellQuote(path);
-    return RunTool(cmd) ? path : std::string();
-}
 
 Lines Read(const std::string& path)
 {
