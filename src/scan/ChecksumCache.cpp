@@ -67,7 +67,8 @@ ReadOutcome ContentReader::Open(const std::string& path, const ScanEntry& entry)
         Close();
         return ReadOutcome::Unreadable;
     }
-    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (entry.size > int64_t(kBlockBytes))
+        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL); // worth a call only past one block
     size_ = entry.size;
     done_ = 0;
     hasher_ = std::make_unique<ContentHasher>();
@@ -97,7 +98,11 @@ bool ContentReader::Step(int64_t limit, ContentKey& key, ReadOutcome& outcome)
             Close(); // grew while we read: not the file we listed
             return false;
         }
-        return true;
+        // A whole read asks for more than is left, so a short read that
+        // ends at the listed size has met the end of the file (one that grew
+        // would have given more): no need to read again for the end.
+        if (!(whole && size_t(got) < ask && done_ == size_))
+            return true;
     }
     // At the end of the file (a whole read goes on to the end, so a file
     // that grew shows) or of the part asked for.

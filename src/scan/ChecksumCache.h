@@ -7,6 +7,8 @@
 #include "common/Digest.h"
 #include "scan/ScanEntry.h"
 
+#include <absl/container/flat_hash_map.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -123,7 +125,7 @@ private:
         ContentKey prefix;
         ContentKey full;
     };
-    std::unordered_map<FileId, Record, FileIdHash> records_;
+    absl::flat_hash_map<FileId, Record, FileIdHash> records_;
     int64_t fullReads_ = 0;
     std::unique_ptr<ContentPrefetch> prefetch_;
     // The file whose first bytes were read last, still open, so that its

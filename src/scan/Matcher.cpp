@@ -9,6 +9,9 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+
 #include <algorithm>
 #include <map>
 #include <new>
@@ -33,12 +36,12 @@ struct ContentKeyHash {
 struct PrefixClass {
     std::vector<GroupIndex> groups;   // in list order
     size_t fullResolved = 0;          // groups[0, fullResolved) are in byFull
-    std::unordered_map<ContentKey, GroupIndex, ContentKeyHash> byFull; // first group per content
+    absl::flat_hash_map<ContentKey, GroupIndex, ContentKeyHash> byFull; // first group per content
 };
 
 struct SizeBucket {
     std::vector<GroupIndex> pendingPrefix; // heads whose first bytes are not read yet, in list order
-    std::unordered_map<ContentKey, PrefixClass, ContentKeyHash> byPrefix;
+    absl::flat_hash_map<ContentKey, PrefixClass, ContentKeyHash> byPrefix;
 };
 
 // The same-name groups by name: open addressing over group numbers, each
@@ -182,8 +185,10 @@ struct CandidateMatcher::Impl {
     // ScanCase 1: the one group of each name.
     NameIndex byName;
     // ScanCase 2.
-    std::unordered_map<int64_t, SizeBucket> bySize;
-    std::unordered_set<FileId, FileIdHash> collected; // files already in the list
+    // Flat tables: a file costs a few look-ups in each, so a node and a
+    // division per look-up would be a large share of a scan.
+    absl::flat_hash_map<int64_t, SizeBucket> bySize;
+    absl::flat_hash_set<FileId, FileIdHash> collected; // files already in the list
     ChecksumCache checksums;
     // ScanCase 3: the one group of each title; the tags of the file at hand.
     std::unordered_map<std::string, GroupIndex> byTitle;
