@@ -55,6 +55,17 @@ QImage Decode(const QByteArray& bytes, const char* format)
     return reader.read(); // the first frame of an animation
 }
 
+// Qt's JPEG reader fills a stream cut short with grey and only warns, so two
+// different cut-off photos would look alike. The last scan of a whole JPEG is
+// followed by its end marker; entropy-coded data never holds FF DA or FF D9.
+bool JpegHasEndAfterLastScan(const QByteArray& bytes)
+{
+    const qsizetype lastScan = bytes.lastIndexOf(QByteArray("\xFF\xDA", 2));
+    if (lastScan < 0)
+        return false;
+    return bytes.indexOf(QByteArray("\xFF\xD9", 2), lastScan + 2) >= 0;
+}
+
 // As if drawn on a white bitmap.
 QImage ToRgbOnWhite(const QImage& image)
 {
@@ -128,7 +139,11 @@ QImage LoadPicture(const std::string& path)
     QImage image;
     switch (kind) {
     case pkBmp: image = Decode(bytes, "bmp"); break;
-    case pkJpeg: image = Decode(bytes, "jpeg"); break;
+    case pkJpeg:
+        if (!JpegHasEndAfterLastScan(bytes))
+            return {};
+        image = Decode(bytes, "jpeg");
+        break;
     case pkGif: image = Decode(bytes, "gif"); break;
     case pkPng: image = Decode(bytes, "png"); break;
     case pkIcon: image = Decode(bytes, "ico"); break;

@@ -245,7 +245,7 @@ TEST_F(SimilarPictureScan, TheLowestThresholdStillKeepsNegativesApart)
 // Two different photos, each cut off inside its pixel data, decode as mostly
 // grey and would be reported as alike. Disabled until the picture loader
 // counts such a file as damaged: the JPEG decoder only warns about it.
-TEST(SimilarPictureScanDamaged, DISABLED_JpegsCutOffInTheirPixelDataStayApart)
+TEST(SimilarPictureScanDamaged, JpegsCutOffInTheirPixelDataStayApart)
 {
     if (!test::HaveTool("convert"))
         GTEST_SKIP() << "ImageMagick is not installed";
