@@ -13,7 +13,6 @@
 #include <absl/container/flat_hash_set.h>
 
 #include <algorithm>
-#include <map>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -197,9 +196,12 @@ struct CandidateMatcher::Impl {
     // ScanCase 4: heads' prepared names and the indexes that narrow the search.
     std::vector<std::string> headNames;
     std::vector<std::string> headSorted; // their bytes sorted (thresholds below 100)
-    std::vector<ByteBins> headBins;      // and counted in bins
+    struct HeadShape {
+        ByteBins bins; // the bytes counted in bins
+        uint32_t length;
+    };
+    std::vector<HeadShape> headShapes;
     std::unordered_map<std::string, std::vector<GroupIndex>> byPreparedName; // threshold 100
-    std::map<size_t, std::vector<GroupIndex>> byNameLength;                  // other thresholds
     std::unordered_map<int64_t, std::vector<GroupIndex>> bySimilarSize;      // "Same size" only
     std::unique_ptr<PictureComparer> pictures;
 
@@ -471,9 +473,9 @@ struct CandidateMatcher::Impl {
     // Calls tryGroup(gi) on the groups that could take a file, in list order,
     // until it returns true. Groups left out would reject the file anyway: a
     // different prepared name at threshold 100, a length too far off to reach
-    // the threshold, or another size. Below 100 the per-length lists in reach
-    // are merged as they are walked, so a file that an early group takes
-    // costs little however many groups there are.
+    // the threshold, or another size. Below 100 the groups' lengths and byte
+    // counts sit side by side, so passing over a group costs a few
+    // instructions and a file that an early group takes costs little.
     template <class Try>
     void ForEachSimilarCandidate(const std::string& prepared, int64_t size, Try tryGroup) const
     {
@@ -487,20 +489,16 @@ struct CandidateMatcher::Impl {
             if (it != byPreparedName.end())
                 walk(it->second);
         } else if (nameSimilarity) {
-            struct Cursor {
-                const GroupIndex* at;
-                const GroupIndex* end;
-            };
-            std::vector<Cursor> cursors;
-            for (const auto& [length, groups] : byNameLength)
-                if (CharSimilarityBound(length, prepared.size()) >= threshold)
-                    cursors.push_back({groups.data(), groups.data() + groups.size()});
-            for (;;) {
-                Cursor* next = nullptr;
-                for (Cursor& c : cursors)
-                    if (c.at != c.end && (!next || *c.at < *next->at))
-                        next = &c;
-                if (!next || tryGroup(*next->at++))
+            // Every group in list order, those of a length in reach only.
+            const size_t n = prepared.size();
+            size_t lo = n, hi = n;
+            while (lo > 0 && CharSimilarityBound(lo - 1, n) >= threshold)
+                --lo;
+            while (hi < n * 100 + 100 && CharSimilarityBound(hi + 1, n) >= threshold)
+                ++hi;
+            for (GroupIndex gi = 0; gi < GroupIndex(headShapes.size()); ++gi) {
+                const size_t length = headShapes[gi].length;
+                if (length >= lo && length <= hi && tryGroup(gi))
                     return;
             }
         } else if (page.sameSize) {
@@ -539,8 +537,8 @@ struct CandidateMatcher::Impl {
             if (nameSimilarity) {
                 // The bytes the names share cap the measure: most groups fail
                 // here, the cheap count first.
-                if (bounded && (CharSimilarityBoundBins(headBins[gi], headNames[gi].size(), bins, prepared.size()) <
-                                    threshold ||
+                if (bounded && (CharSimilarityBoundBins(headShapes[gi].bins, headShapes[gi].length, bins,
+                                                        prepared.size()) < threshold ||
                                 CharSimilarityBoundSorted(headSorted[gi], sorted) < threshold))
                     return false;
                 int s = PreparedNameSimilarity(headNames[gi], prepared, threshold);
@@ -574,11 +572,9 @@ struct CandidateMatcher::Impl {
         std::string prepared = PrepareSimilarName(e.name, keepExtension);
         if (nameSimilarity && threshold >= 100)
             byPreparedName[prepared].push_back(index);
-        else if (nameSimilarity)
-            byNameLength[prepared.size()].push_back(index);
         if (nameSimilarity && threshold < 100) {
             headSorted.push_back(SortedBytes(prepared));
-            headBins.push_back(ByteBinsOf(prepared));
+            headShapes.push_back({ByteBinsOf(prepared), uint32_t(prepared.size())});
         }
         else if (page.sameSize)
             bySimilarSize[e.size].push_back(index);

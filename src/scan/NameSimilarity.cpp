@@ -3,9 +3,6 @@
 #include "platform/TextCase.h"
 
 #include <cstdlib>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <vector>
 
 namespace kvl {
@@ -79,26 +76,6 @@ ByteBins ByteBinsOf(std::string_view text)
     for (unsigned char c : text)
         ++b.bins[c >= '0' && c <= '9' ? c - '0' : 10 + c % 6];
     return b;
-}
-
-int CharSimilarityBoundBins(const ByteBins& a, size_t lengthA, const ByteBins& b, size_t lengthB)
-{
-    const size_t longer = lengthA > lengthB ? lengthA : lengthB;
-    if (!a.exact || !b.exact)
-        return CharSimilarityBound(lengthA, lengthB);
-    if (longer == 0)
-        return 0;
-#if defined(__SSE2__)
-    const __m128i m = _mm_min_epu8(_mm_load_si128(reinterpret_cast<const __m128i*>(a.bins)),
-                                   _mm_load_si128(reinterpret_cast<const __m128i*>(b.bins)));
-    const __m128i sums = _mm_sad_epu8(m, _mm_setzero_si128());
-    const size_t shared = size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_extract_epi16(sums, 4));
-#else
-    size_t shared = 0;
-    for (int k = 0; k < 16; ++k)
-        shared += a.bins[k] < b.bins[k] ? a.bins[k] : b.bins[k];
-#endif
-    return int(shared * 100 / longer);
 }
 
 std::string PrepareSimilarName(std::string_view name, bool keepExtension)

@@ -3,6 +3,9 @@
 // shared with the bookmark cleaner's address measure.
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kvl {
 
@@ -43,6 +46,25 @@ struct ByteBins {
     bool exact = true; // false for texts over 255 bytes (a bin could overflow)
 };
 ByteBins ByteBinsOf(std::string_view text);
-int CharSimilarityBoundBins(const ByteBins& a, size_t lengthA, const ByteBins& b, size_t lengthB);
+
+inline int CharSimilarityBoundBins(const ByteBins& a, size_t lengthA, const ByteBins& b, size_t lengthB)
+{
+    const size_t longer = lengthA > lengthB ? lengthA : lengthB;
+    if (!a.exact || !b.exact)
+        return CharSimilarityBound(lengthA, lengthB);
+    if (longer == 0)
+        return 0;
+#if defined(__SSE2__)
+    const __m128i m = _mm_min_epu8(_mm_load_si128(reinterpret_cast<const __m128i*>(a.bins)),
+                                   _mm_load_si128(reinterpret_cast<const __m128i*>(b.bins)));
+    const __m128i sums = _mm_sad_epu8(m, _mm_setzero_si128());
+    const size_t shared = size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_extract_epi16(sums, 4));
+#else
+    size_t shared = 0;
+    for (int k = 0; k < 16; ++k)
+        shared += a.bins[k] < b.bins[k] ? a.bins[k] : b.bins[k];
+#endif
+    return int(shared * 100 / longer);
+}
 
 } // namespace kvl
