@@ -527,7 +527,16 @@ struct CandidateMatcher::Impl {
         const std::string sorted = bounded ? SortedBytes(prepared) : std::string();
         const ByteBins bins = bounded ? ByteBinsOf(prepared) : ByteBins();
         bool taken = false;
+        uint32_t skipped = 0;
         ForEachSimilarCandidate(prepared, e.size, [&](GroupIndex gi) {
+            // The cheap count rules most groups out; messages are pumped for
+            // every group tested further, and every 4096 groups passed over.
+            if (bounded && CharSimilarityBoundBins(headShapes[gi].bins, headShapes[gi].length, bins, prepared.size()) <
+                               threshold) {
+                if (++skipped % 4096 != 0)
+                    return false;
+                return !Visit();
+            }
             if (!Visit())
                 return true; // stopped: the file joins nothing
             TSearchSimilar& g = list.similar[gi];
@@ -535,11 +544,8 @@ struct CandidateMatcher::Impl {
                 return false;
             double similarity = 0;
             if (nameSimilarity) {
-                // The bytes the names share cap the measure: most groups fail
-                // here, the cheap count first.
-                if (bounded && (CharSimilarityBoundBins(headShapes[gi].bins, headShapes[gi].length, bins,
-                                                        prepared.size()) < threshold ||
-                                CharSimilarityBoundSorted(headSorted[gi], sorted) < threshold))
+                // The bytes the names share cap the measure.
+                if (bounded && CharSimilarityBoundSorted(headSorted[gi], sorted) < threshold)
                     return false;
                 int s = PreparedNameSimilarity(headNames[gi], prepared, threshold);
                 if (s < 0)
