@@ -9,7 +9,8 @@
 # /tmp/kvl-corpus; KELVANE_SCAN to build/src/kelvane-scan.
 # Environment: RUNS (hyperfine runs, default 3); RMLINT_RUNS (default 1:
 # rmlint is by far the slowest, so it is timed apart); NO_RMLINT=1 leaves it
-# out; SIMILAR=1 also times a similar-name scan at 80 %.
+# out; NO_FDUPES=1 leaves fdupes out (it takes many minutes on a million
+# files); SIMILAR=1 also times a similar-name scan at 80 %.
 #
 # kelvane-scan only takes names holding a "." (every corpus name has one);
 # on other trees (/usr) the other finders' groups are cut down to such names
@@ -45,8 +46,12 @@ sys.stdout.buffer.write("\n".join(sorted(groups)).encode("utf-8", "surrogateesca
 
 eval "$ours --mode content '$tree'" | normal > "$out/ours.txt"
 jdupes -r -z -q "$tree" | normal > "$out/jdupes.txt"
-fdupes -r -q "$tree" | normal > "$out/fdupes.txt"
-for other in jdupes fdupes; do
+others=(jdupes)
+if [ "${NO_FDUPES:-0}" != 1 ]; then
+  fdupes -r -q "$tree" | normal > "$out/fdupes.txt"
+  others+=(fdupes)
+fi
+for other in "${others[@]}"; do
   if cmp -s "$out/ours.txt" "$out/$other.txt"; then echo "same groups as $other"; else echo "groups differ from $other"; fi
 done
 echo "$(grep -c . "$out/ours.txt" || true) duplicate groups"
@@ -60,8 +65,10 @@ cmds=(-n "find -type f" "find '$tree' -type f > /dev/null"
       -n "floor" "$floor"
       -n "kelvane-scan content" "$ours --mode content '$tree' > /dev/null"
       -n "kelvane-scan name" "$ours --mode name '$tree' > /dev/null"
-      -n "jdupes -r" "jdupes -r -z -q '$tree' > /dev/null"
-      -n "fdupes -r" "fdupes -r -q '$tree' > /dev/null")
+      -n "jdupes -r" "jdupes -r -z -q '$tree' > /dev/null")
+if [ "${NO_FDUPES:-0}" != 1 ]; then
+  cmds+=(-n "fdupes -r" "fdupes -r -q '$tree' > /dev/null")
+fi
 if [ "${SIMILAR:-0}" = 1 ]; then
   cmds+=(-n "kelvane-scan similar-name 80" "$ours --mode similar-name --name-similarity 80 '$tree' > /dev/null")
 fi
@@ -80,7 +87,7 @@ peak() {
 peak "kelvane-scan name" "$ours --mode name '$tree'"
 peak "kelvane-scan content" "$ours --mode content '$tree'"
 peak "jdupes -r" "jdupes -r -z -q '$tree'"
-peak "fdupes -r" "fdupes -r -q '$tree'"
+if [ "${NO_FDUPES:-0}" != 1 ]; then peak "fdupes -r" "fdupes -r -q '$tree'"; fi
 files=$(find "$tree" -type f -name '*.*' | wc -l)
 
 python3 - "$out" "$files" <<'EOF'
