@@ -11,7 +11,7 @@
 #include "platform/FileFacts.h"
 #include "results/ResultList.h"
 #include "scan/DriveTree.h"
-#include "scan/FileTypes.h"
+#include "scan/ScanInputCheck.h"
 #include "scan/Traversal.h"
 
 #include <csignal>
@@ -88,18 +88,13 @@ int main(int argc, char** argv)
 
     // The checks of Scan Now, in its order.
     if (options.folders.empty())
-        return Fail(Lines("You haven't selected any drives or directries.\rPlease specify the drives or directories "
-                          "for this scanning."));
+        return Fail(Lines(kNoFolderTickedText));
     for (const std::string& folder : options.folders)
         if (!IsFolder(folder) && !(PathExists(folder) && IsFolder(folder + "/")))
             return Fail("no such folder: " + folder);
-    if (state.ScanObject == soBasic && page.basicFilter == BasicFilter::CustomTypes &&
-        LoadCustomFileTypes(state.FilterList) == 0)
-        return Fail("You have not defined the file type.");
-    if (state.ScanObject == soMusic && page.specificTypes && !page.AnyTypeBoxTicked())
-        return Fail("You have no choice types of music.");
-    if (state.ScanObject == soPicture && page.specificTypes && !page.AnyTypeBoxTicked())
-        return Fail("You have no choice types of picture.");
+    std::string inputError = FileScanInputError(state.ScanObject, page, state.FilterList, SettingsFile());
+    if (!inputError.empty())
+        return Fail(Lines(inputError));
 
     // Absolute paths, so removal records and logs name the files wherever
     // they are read later.
