@@ -11,6 +11,12 @@ DateTime FileTimeToLocalDateTime(const struct statx_timestamp& ts)
     return DateTimeFromParts(ts.tv_sec, ts.tv_nsec);
 }
 
+DateTime CreatedTimeOf(const struct statx& sx)
+{
+    const bool recorded = (sx.stx_mask & STATX_BTIME) && (sx.stx_btime.tv_sec != 0 || sx.stx_btime.tv_nsec != 0);
+    return FileTimeToLocalDateTime(recorded ? sx.stx_btime : sx.stx_mtime);
+}
+
 namespace {
 
 FileFacts StatxFacts(int dirfd, const char* path, int flags)
@@ -24,7 +30,7 @@ FileFacts StatxFacts(int dirfd, const char* path, int flags)
     f.size = int64_t(sx.stx_size);
     f.modified = FileTimeToLocalDateTime(sx.stx_mtime);
     f.accessed = FileTimeToLocalDateTime(sx.stx_atime);
-    f.created = (sx.stx_mask & STATX_BTIME) ? FileTimeToLocalDateTime(sx.stx_btime) : f.modified;
+    f.created = CreatedTimeOf(sx);
     f.device = (uint64_t(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
     f.inode = sx.stx_ino;
     return f;

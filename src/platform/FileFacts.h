@@ -17,6 +17,10 @@ int64_t FileSizeOf(const std::string& path);
 // for an unknown kind.
 DateTime FileTimeOf(const std::string& path, int kind);
 DateTime FileTimeToLocalDateTime(const struct statx_timestamp& ts);
+// The creation time of a statx answer: the birth time where the file system
+// records one (a zero birth time, as some copied-in files carry, counts as
+// none), else the last write time.
+DateTime CreatedTimeOf(const struct statx& sx);
 
 // One lstat-like query with the birth time.
 struct FileFacts {

@@ -137,7 +137,7 @@ void FillFacts(const struct statx& sx, ScanEntry& entry)
     entry.attributes = AttributesOf(sx.stx_mode, sx.stx_uid, sx.stx_gid, entry.name);
     entry.size = int64_t(sx.stx_size);
     entry.modified = FileTimeToLocalDateTime(sx.stx_mtime);
-    entry.created = (sx.stx_mask & STATX_BTIME) ? FileTimeToLocalDateTime(sx.stx_btime) : entry.modified;
+    entry.created = CreatedTimeOf(sx);
     entry.device = DeviceOf(sx);
     entry.inode = sx.stx_ino;
     entry.factsKnown = true;
