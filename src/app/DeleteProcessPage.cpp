@@ -111,8 +111,7 @@ void DeleteButtonClick(TDeleteDuplicatesForm& form)
     // Stop stays usable: it sits in the same bar and ends the removal.
     page->grpDeleteOption->setEnabled(false);
     form.DeleteButton->setEnabled(false);
-    RemoveSelected(form, CheckedDeletionOption(page->rbRecycle, page->rbDeleteDirectly, page->rbRemoveToFolder,
-                                               page->rbPulverize));
+    RemoveSelected(form, page->grpDeleteOption->Option());
     page->grpDeleteOption->setEnabled(true);
     form.DeleteButton->setEnabled(true);
 }

@@ -26,6 +26,7 @@
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
+#include "results/DeletionOptionsWidget.h"
 #include "results/ResultActionsDesktop.h"
 #include "results/ResultList.h"
 #include "scan/AddFileTypeDialog.h"
@@ -549,7 +550,7 @@ void TDeleteDuplicatesForm::SelectTool(int32_t tool)
     case soOutlook: outlookPage->rbOutlook->setChecked(true); break;
     case soSync: syncPage->ShowFolderChoice(); break;
     case soJunk:
-        resultPage->rbDeleteDirectly->setChecked(true);
+        resultPage->grpDeleteOption->SetOption(DeletionOption::DeleteDirectly);
         junkPage->TickCategories({1, 4, 6});
         break;
     default: break;
@@ -579,7 +580,8 @@ void TDeleteDuplicatesForm::ResetCriteria()
     resultPage->labStatus->clear();
     resultPage->model->RowsChanged();
     resultPage->chkSelectAll->setChecked(false);
-    (state_.ScanObject == soJunk ? resultPage->rbDeleteDirectly : resultPage->rbRecycle)->setChecked(true);
+    resultPage->grpDeleteOption->SetOption(state_.ScanObject == soJunk ? DeletionOption::DeleteDirectly
+                                                                      : DeletionOption::RecycleBin);
 
     finishPage->lstvFinish->clear();
     pulverizerPage->RemoveTickedRows();

@@ -4,18 +4,17 @@
 #include "app/ResultListView.h"
 #include "app/Settings.h"
 #include "platform/Shell.h"
+#include "results/DeletionOptionsWidget.h"
 #include "results/ResultList.h"
 #include "results/ResultRowOpen.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QRadioButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -60,24 +59,7 @@ TResultPage::TResultPage(SessionState& state, QWidget* parent) : QWidget(parent)
     chkSelectAll = new QCheckBox("Select All Duplicates", panBottom);
     chkSelectAll->setObjectName("chkSelectAll");
 
-    grpDeleteOption = new QGroupBox("File Deletion Options", panBottom);
-    grpDeleteOption->setObjectName("grpDeleteOption");
-    auto* opts = new QGridLayout(grpDeleteOption);
-    opts->setContentsMargins(10, 14, 10, 6);
-    opts->setVerticalSpacing(2);
-    rbRecycle = new QRadioButton("Remove to recycle bin", grpDeleteOption);
-    rbRecycle->setObjectName("rbRecycle");
-    rbDeleteDirectly = new QRadioButton("Delete directly", grpDeleteOption);
-    rbDeleteDirectly->setObjectName("rbDeleteDirectly");
-    rbRemoveToFolder = new QRadioButton("Remove to a folder ", grpDeleteOption);
-    rbRemoveToFolder->setObjectName("rbRemoveToFolder");
-    rbPulverize = new QRadioButton("Pulverizer", grpDeleteOption);
-    rbPulverize->setObjectName("rbPulverize");
-    rbRecycle->setChecked(true);
-    opts->addWidget(rbRecycle, 0, 0);
-    opts->addWidget(rbDeleteDirectly, 0, 1);
-    opts->addWidget(rbRemoveToFolder, 1, 0);
-    opts->addWidget(rbPulverize, 1, 1);
+    grpDeleteOption = new TDeletionOptionsWidget(panBottom);
 
     g->addWidget(labStatus, 0, 0, 1, 2);
     g->addWidget(chkSelectAll, 0, 2, Qt::AlignRight);

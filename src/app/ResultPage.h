@@ -6,15 +6,14 @@
 #include <QWidget>
 
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QMenu;
-class QRadioButton;
 class QTreeView;
 
 namespace kvl {
 
 class ResultListItemModel;
+class TDeletionOptionsWidget;
 
 class TResultPage : public QWidget {
     Q_OBJECT
@@ -28,11 +27,7 @@ public:
     QLabel* labStatus;
     QLabel* labNote;
     QCheckBox* chkSelectAll;
-    QGroupBox* grpDeleteOption;
-    QRadioButton* rbRecycle;
-    QRadioButton* rbDeleteDirectly;
-    QRadioButton* rbRemoveToFolder;
-    QRadioButton* rbPulverize;
+    TDeletionOptionsWidget* grpDeleteOption;
     // The list's pop-up menu: "Open with Directory" (default), "Property", "Show file".
     QMenu* mnuResult;
 

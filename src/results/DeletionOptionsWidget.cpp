@@ -5,33 +5,6 @@
 
 namespace kvl {
 
-DeletionOption CheckedDeletionOption(const QRadioButton* recycle, const QRadioButton* deleteDirectly,
-                                     const QRadioButton* removeToFolder, const QRadioButton* pulverize)
-{
-    (void)recycle;
-    if (deleteDirectly && deleteDirectly->isChecked())
-        return DeletionOption::DeleteDirectly;
-    if (removeToFolder && removeToFolder->isChecked())
-        return DeletionOption::RemoveToFolder;
-    if (pulverize && pulverize->isChecked())
-        return DeletionOption::Pulverizer;
-    return DeletionOption::RecycleBin;
-}
-
-void CheckDeletionOption(DeletionOption option, QRadioButton* recycle, QRadioButton* deleteDirectly,
-                         QRadioButton* removeToFolder, QRadioButton* pulverize)
-{
-    QRadioButton* chosen = recycle;
-    switch (option) {
-    case DeletionOption::DeleteDirectly: chosen = deleteDirectly; break;
-    case DeletionOption::RemoveToFolder: chosen = removeToFolder; break;
-    case DeletionOption::Pulverizer: chosen = pulverize; break;
-    case DeletionOption::RecycleBin: break;
-    }
-    if (chosen)
-        chosen->setChecked(true);
-}
-
 TDeletionOptionsWidget::TDeletionOptionsWidget(QWidget* parent) : QGroupBox("File Deletion Options", parent)
 {
     setObjectName("grpDeleteOption");
@@ -56,12 +29,25 @@ TDeletionOptionsWidget::TDeletionOptionsWidget(QWidget* parent) : QGroupBox("Fil
 
 DeletionOption TDeletionOptionsWidget::Option() const
 {
-    return CheckedDeletionOption(rbRecycle, rbDeleteDirectly, rbRemoveToFolder, rbPulverize);
+    if (rbDeleteDirectly->isChecked())
+        return DeletionOption::DeleteDirectly;
+    if (rbRemoveToFolder->isChecked())
+        return DeletionOption::RemoveToFolder;
+    if (rbPulverize->isChecked())
+        return DeletionOption::Pulverizer;
+    return DeletionOption::RecycleBin;
 }
 
 void TDeletionOptionsWidget::SetOption(DeletionOption option)
 {
-    CheckDeletionOption(option, rbRecycle, rbDeleteDirectly, rbRemoveToFolder, rbPulverize);
+    QRadioButton* chosen = rbRecycle;
+    switch (option) {
+    case DeletionOption::DeleteDirectly: chosen = rbDeleteDirectly; break;
+    case DeletionOption::RemoveToFolder: chosen = rbRemoveToFolder; break;
+    case DeletionOption::Pulverizer: chosen = rbPulverize; break;
+    case DeletionOption::RecycleBin: break;
+    }
+    chosen->setChecked(true);
 }
 
 } // namespace kvl

@@ -10,12 +10,6 @@ class QRadioButton;
 
 namespace kvl {
 
-// The option the four buttons show (recycle bin when none is checked).
-DeletionOption CheckedDeletionOption(const QRadioButton* recycle, const QRadioButton* deleteDirectly,
-                                     const QRadioButton* removeToFolder, const QRadioButton* pulverize);
-void CheckDeletionOption(DeletionOption option, QRadioButton* recycle, QRadioButton* deleteDirectly,
-                         QRadioButton* removeToFolder, QRadioButton* pulverize);
-
 class TDeletionOptionsWidget : public QGroupBox {
     Q_OBJECT
 public:
@@ -26,6 +20,7 @@ public:
     QRadioButton* rbRemoveToFolder;
     QRadioButton* rbPulverize;
 
+    // The option the buttons show (recycle bin when none is checked).
     DeletionOption Option() const;
     void SetOption(DeletionOption option);
 };

@@ -141,8 +141,7 @@ TfrmZoomIn::TfrmZoomIn(TDeleteDuplicatesForm& form, QWidget* parent) : QDialog(p
         SelectAllClick(true);
     }
     DeleteButton->setVisible(!(form.State().ScanObject == soOutlook && form.outlookPage->rbOutlookExpress->isChecked()));
-    grpDeleteOption->SetOption(
-        CheckedDeletionOption(page->rbRecycle, page->rbDeleteDirectly, page->rbRemoveToFolder, page->rbPulverize));
+    grpDeleteOption->SetOption(page->grpDeleteOption->Option());
 
     connect(chkSelectAll, &QCheckBox::clicked, this, &TfrmZoomIn::SelectAllClick);
     connect(DuplicatesListView->header(), &QHeaderView::sectionClicked, this, &TfrmZoomIn::ColumnClick);

@@ -7,6 +7,7 @@
 #include "app/ResultListItemModel.h"
 #include "app/ResultPage.h"
 #include "app/ScanProcessPage.h"
+#include "results/DeletionOptionsWidget.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -112,14 +113,14 @@ TEST_F(MainWindowTest, SelectToolSetsPageScanCaseColumnsAndTexts)
     // A few of the tools' own texts.
     form->SelectTool(soJunk);
     EXPECT_EQ(form->resultPage->chkSelectAll->text(), "Select All Junk Files");
-    EXPECT_TRUE(form->resultPage->rbDeleteDirectly->isChecked());
+    EXPECT_TRUE(form->resultPage->grpDeleteOption->rbDeleteDirectly->isChecked());
     form->SelectTool(soPulverizer);
     EXPECT_EQ(form->scanPage->labTitle->text(), "Erasing in process");
     EXPECT_EQ(form->finishPage->labFail->text(), "Fail to erase 0 items.");
     form->SelectTool(soBasic);
     EXPECT_EQ(form->scanPage->labTitle->text(), "Scanning in process");
     EXPECT_EQ(form->resultPage->chkSelectAll->text(), "Select All Duplicates");
-    EXPECT_TRUE(form->resultPage->rbRecycle->isChecked());
+    EXPECT_TRUE(form->resultPage->grpDeleteOption->rbRecycle->isChecked());
     EXPECT_EQ(form->finishPage->labFound->text(), "0 files have been found. 0 files were selected for deletion.");
 }
 

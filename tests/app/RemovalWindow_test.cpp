@@ -212,7 +212,7 @@ TEST_F(RemovalWindowTest, FailedAndProtectedRowsAreCountedAndTheFailureLineTurns
     fs::remove(copy2);
     fs::create_directories(copy2 + "/inside");
     fs::remove(copy3);
-    form->resultPage->rbDeleteDirectly->click();
+    form->resultPage->grpDeleteOption->rbDeleteDirectly->click();
     form->DeleteButton->click();
     EXPECT_EQ(FinishLines(), (std::vector<Line>{{copy1, "Succeeded", false}, {copy2, "Failed", true},
                                                 {copy3, "Succeeded", false}}));
@@ -238,7 +238,7 @@ TEST_F(RemovalWindowTest, PulverizerLeavesTheProgramsOwnFilesProtected)
     form->findChild<QRadioButton*>("rbScanFileBye")->click();
     form->ScanNowButton->click();
     form->resultPage->chkSelectAll->click();
-    form->resultPage->rbPulverize->click();
+    form->resultPage->grpDeleteOption->rbPulverize->click();
     form->DeleteButton->click();
     EXPECT_EQ(FinishLines(), (std::vector<Line>{{settings, "Protected", false}}));
     EXPECT_EQ(ResultLines()[2], "Fail to delete 1 files.");
@@ -263,7 +263,7 @@ TEST_F(RemovalWindowTest, NothingTickedOrNoAnswerRemovesNothing)
     EXPECT_EQ(form->pages->currentIndex(), piResult);
 
     // A cancelled folder choice.
-    form->resultPage->rbRemoveToFolder->click();
+    form->resultPage->grpDeleteOption->rbRemoveToFolder->click();
     form->DeleteButton->click();
     EXPECT_EQ(form->pages->currentIndex(), piResult);
     for (const std::string& f : {copy1, copy2, copy3})
@@ -275,7 +275,7 @@ TEST_F(RemovalWindowTest, StopOnTheDeleteProcessPageEndsTheRemovalBeforeTheNextR
 {
     WriteGroups();
     ScanAndSelectAll();
-    form->resultPage->rbDeleteDirectly->click();
+    form->resultPage->grpDeleteOption->rbDeleteDirectly->click();
     TDeleteRunControl& run = form->deletePage->RunControl(form->State());
     run.SetPumpInterval(0);
     // One pump before each row; Stop comes at the pump of the first ticked row.
@@ -308,7 +308,7 @@ TEST_F(RemovalWindowTest, StopOnTheDeleteProcessPageEndsTheRemovalBeforeTheNextR
     // the stop left over from then does not end the next removal at once.
     form->FinishButton->click();
     ScanAndSelectAll(2);
-    form->resultPage->rbDeleteDirectly->click();
+    form->resultPage->grpDeleteOption->rbDeleteDirectly->click();
     // The pump count goes on from the last run: stop at this run's first pump.
     bool stopped = false;
     run.onPump = [&](long) {
@@ -364,7 +364,7 @@ TEST_F(RemovalWindowTest, EnlargedWindowSharesTheRowsTicksAndSelectAll)
 {
     WriteGroups();
     ScanAndSelectAll();
-    form->resultPage->rbRemoveToFolder->click();
+    form->resultPage->grpDeleteOption->rbRemoveToFolder->click();
     // A manual change, undone by opening the window while "Select All" is ticked.
     std::vector<bool> selectAll;
     for (const ResultRow& r : form->State().ResultRows)
