@@ -1,7 +1,5 @@
 #include "scan/ChecksumCache.h"
 
-#include "scan/ContentPrefetch.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,7 +126,24 @@ ReadOutcome ReadContentKey(const std::string& path, const ScanEntry& entry, int6
 ChecksumCache::ChecksumCache() = default;
 ChecksumCache::~ChecksumCache() = default;
 
-void ChecksumCache::UsePrefetch(std::unique_ptr<ContentPrefetch> prefetch) { prefetch_ = std::move(prefetch); }
+void ChecksumCache::Store(const FileId& id, bool full, int64_t size, ReadOutcome outcome, const ContentKey& key)
+{
+    if (outcome == ReadOutcome::Stopped)
+        return;
+    Record& r = records_[id];
+    const State state = outcome == ReadOutcome::Done ? Known : Failed;
+    if (!full) {
+        if (r.prefixState != Unknown)
+            return;
+        r.prefixState = state;
+        r.prefix = key;
+    }
+    if ((full || size <= kPrefixBytes) && r.fullState == Unknown) {
+        ++fullReads_;
+        r.fullState = state;
+        r.full = key;
+    }
+}
 
 void ChecksumCache::Clear()
 {
@@ -142,18 +157,15 @@ ReadOutcome ChecksumCache::Prefix(const std::string& path, const ScanEntry& entr
     Record& r = records_[id];
     if (r.prefixState == Unknown) {
         const bool whole = entry.size <= kPrefixBytes;
-        ReadOutcome outcome;
-        if (!(prefetch_ && prefetch_->Take(id, false, run, outcome, r.prefix))) {
-            // The file at hand stays open for its whole-content key; others
-            // (the first files of groups) are read on their own.
-            auto reader = std::make_unique<ContentReader>();
-            outcome = reader->Open(path, entry);
-            if (outcome == ReadOutcome::Done)
-                outcome = reader->ReadTo(kPrefixBytes, PumpStop(run), r.prefix);
-            if (outcome == ReadOutcome::Done && !whole && entry.folderFd >= 0) {
-                openId_ = id;
-                open_ = std::move(reader);
-            }
+        // The file at hand stays open for its whole-content key; others
+        // (the first files of groups) are read on their own.
+        auto reader = std::make_unique<ContentReader>();
+        ReadOutcome outcome = reader->Open(path, entry);
+        if (outcome == ReadOutcome::Done)
+            outcome = reader->ReadTo(kPrefixBytes, PumpStop(run), r.prefix);
+        if (outcome == ReadOutcome::Done && !whole && entry.folderFd >= 0) {
+            openId_ = id;
+            open_ = std::move(reader);
         }
         if (outcome == ReadOutcome::Stopped)
             return outcome;
@@ -175,15 +187,13 @@ ReadOutcome ChecksumCache::Full(const std::string& path, const ScanEntry& entry,
     if (r.fullState == Unknown) {
         ++fullReads_;
         ReadOutcome outcome;
-        if (!(prefetch_ && prefetch_->Take(id, true, run, outcome, r.full))) {
-            if (open_ && openId_ == id) {
-                outcome = open_->ReadTo(-1, PumpStop(run), r.full);
-            } else {
-                ContentReader reader;
-                outcome = reader.Open(path, entry);
-                if (outcome == ReadOutcome::Done)
-                    outcome = reader.ReadTo(-1, PumpStop(run), r.full);
-            }
+        if (open_ && openId_ == id) {
+            outcome = open_->ReadTo(-1, PumpStop(run), r.full);
+        } else {
+            ContentReader reader;
+            outcome = reader.Open(path, entry);
+            if (outcome == ReadOutcome::Done)
+                outcome = reader.ReadTo(-1, PumpStop(run), r.full);
         }
         if (open_ && openId_ == id)
             open_.reset();

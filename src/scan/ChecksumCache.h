@@ -92,7 +92,6 @@ ReadOutcome ReadContentKey(const std::string& path, const ScanEntry& entry, int6
 // Keys of the first bytes and of the whole content, per file. Reading is
 // O(size) once per file; a look-up after that is O(1). A read cut short by a
 // stop request is not kept.
-class ContentPrefetch;
 
 class ChecksumCache {
 public:
@@ -103,11 +102,10 @@ public:
     ChecksumCache(const ChecksumCache&) = delete;
     ChecksumCache& operator=(const ChecksumCache&) = delete;
 
-    // Keys read ahead on other threads (see ContentPrefetch): a look-up then
-    // takes a key read there, or waits for one being read, before it reads
-    // the file itself. Results are the same either way.
-    void UsePrefetch(std::unique_ptr<ContentPrefetch> prefetch);
-    ContentPrefetch* Prefetch() { return prefetch_.get(); }
+    // A key read elsewhere (on a worker thread), kept as if read here. A
+    // Stopped outcome is not kept. The first bytes of a file no longer than
+    // the prefix are its whole content.
+    void Store(const FileId& id, bool full, int64_t size, ReadOutcome outcome, const ContentKey& key);
 
     ReadOutcome Prefix(const std::string& path, const ScanEntry& entry, RunControl* run, ContentKey& key);
     ReadOutcome Full(const std::string& path, const ScanEntry& entry, RunControl* run, ContentKey& key);
@@ -127,7 +125,6 @@ private:
     };
     absl::flat_hash_map<FileId, Record, FileIdHash> records_;
     int64_t fullReads_ = 0;
-    std::unique_ptr<ContentPrefetch> prefetch_;
     // The file whose first bytes were read last, still open, so that its
     // whole-content key goes on from there.
     FileId openId_;

@@ -1,6 +1,6 @@
 #include "scan/Matcher.h"
 
-#include "scan/ContentPrefetch.h"
+#include "scan/ContentReadPlan.h"
 #include "scan/DirectoryWalk.h"
 #include "scan/NameSimilarity.h"
 #include "scan/PictureSimilarity.h"
@@ -154,17 +154,12 @@ struct CandidateMatcher::Impl {
         picture = page.scanObject == soPicture && page.pictureSimilarity;
         if (scanCase == 4 && picture)
             pictures = std::make_unique<PictureComparer>();
-        if (scanCase == 2 && ContentPrefetch::DefaultWorkers() > 0)
-            checksums.UsePrefetch(std::make_unique<ContentPrefetch>(ContentPrefetch::DefaultWorkers()));
+        if (scanCase == 2 && ContentReadPool::DefaultWorkers() > 0) {
+            pool = std::make_unique<ContentReadPool>(ContentReadPool::DefaultWorkers());
+            if (const char* env = std::getenv("KELVANE_READ_BATCH"); env && std::atoi(env) > 0)
+                batchLimit = size_t(std::atoi(env));
+        }
     }
-
-    // Files announced to the reading ahead and not offered yet, in list order.
-    struct Pending {
-        std::string folder;
-        ScanEntry entry;
-    };
-    std::deque<Pending> pending;
-    static constexpr size_t kLookahead = 4096;
 
     SessionState& state;
     CandidateList& list;
@@ -568,6 +563,78 @@ struct CandidateMatcher::Impl {
         return taken;
     }
 
+
+    // ---- ScanCase 2, reading on worker threads ----
+    // Listed files gather in a batch. A full batch goes to the workers, who
+    // read what its matching will ask for (see ContentReadPlanner) while
+    // the walk goes on; before the next batch goes, the last one's keys are
+    // kept and its files offered in list order, finding their keys known:
+    // the groups are those of reading in turn.
+    ContentReadPlanner planner;
+    std::unique_ptr<ContentBatch> walking, reading;
+    uint32_t batchSerial = 0;
+    size_t batchLimit = 4096;
+    static constexpr size_t kBatchFolders = 200; // open descriptors a batch holds at most
+    std::unique_ptr<ContentReadPool> pool;        // last: its workers stop before the batches go
+
+    void Queue(const std::string& folder, const ScanEntry& listed)
+    {
+        ScanEntry e;
+        if (!Complete(folder, listed, e))
+            return; // gone since it was listed
+        if (!walking)
+            walking = std::make_unique<ContentBatch>(++batchSerial);
+        if (walking->folders.size() >= kBatchFolders && walking->folders.back() != folder)
+            Cycle();
+        walking->Add(folder, listed.folderFd, std::move(e));
+        if (walking->files.size() >= batchLimit)
+            Cycle();
+    }
+
+    // Finishes the batch being read and sends the walked one to the workers.
+    void Cycle()
+    {
+        FinishReading();
+        if (walking && !walking->files.empty() && !run.StopRequested()) {
+            planner.PlanPrefixes(*walking);
+            walking->stages.plan = [this, serial = walking->serial](const std::vector<ReadJob>& first,
+                                                                   std::vector<ReadJob>& second) {
+                planner.PlanFulls(serial, first, second);
+            };
+            pool->Start(walking->stages);
+            reading = std::move(walking);
+        }
+        walking.reset();
+    }
+
+    void FinishReading()
+    {
+        if (!reading)
+            return;
+        const bool finished = pool->Wait(&run);
+        for (const std::vector<ReadJob>* jobs : {&reading->stages.first, &reading->stages.second})
+            for (const ReadJob& job : *jobs)
+                checksums.Store(FileId{job.entry.device, job.entry.inode}, job.full, job.entry.size, job.outcome,
+                                job.key);
+        if (finished) {
+            for (const ContentBatch::File& f : reading->files) {
+                run.ProcessPendingMessages();
+                if (run.StopRequested())
+                    break;
+                const std::string& folder = reading->folders[f.folder];
+                if (!MatchContent(folder, f.entry))
+                    AddContent(folder, f.entry);
+            }
+        }
+        reading.reset();
+    }
+
+    void Drain()
+    {
+        Cycle();
+        FinishReading();
+    }
+
     void AddSimilar(const std::string& folder, const ScanEntry& e)
     {
         GroupIndex index = GroupIndex(list.similar.size());
@@ -628,38 +695,26 @@ void CandidateMatcher::AddCandidate(const std::string& folder, const ScanEntry& 
 
 void CandidateMatcher::Queue(const std::string& folder, const ScanEntry& entry)
 {
-    ContentPrefetch* prefetch = impl_->checksums.Prefetch();
-    if (!prefetch) {
+    if (impl_->pool)
+        impl_->Queue(folder, entry);
+    else
         Offer(folder, entry);
-        return;
-    }
-    std::deque<Impl::Pending>& pending = impl_->pending;
-    ScanEntry& queued = pending.emplace_back(Impl::Pending{folder, entry}).entry;
-    if (!queued.factsKnown && !Impl::Complete(folder, entry, queued)) {
-        pending.pop_back(); // gone since it was listed
-        return;
-    }
-    queued.folderFd = -1; // its folder is closed by the time it is offered
-    prefetch->Announce(folder + entry.name, queued);
-    while (pending.size() > Impl::kLookahead) {
-        Impl::Pending next = std::move(pending.front());
-        pending.pop_front();
-        Offer(next.folder, next.entry);
-    }
 }
 
 void CandidateMatcher::Drain()
 {
-    std::deque<Impl::Pending>& pending = impl_->pending;
-    while (!pending.empty() && !impl_->run.StopRequested()) {
-        impl_->run.ProcessPendingMessages();
-        if (impl_->run.StopRequested())
-            break;
-        Impl::Pending next = std::move(pending.front());
-        pending.pop_front();
-        Offer(next.folder, next.entry);
-    }
-    pending.clear();
+    if (impl_->pool)
+        impl_->Drain();
+}
+
+void CandidateMatcher::WaitWhilePaused()
+{
+    RunControl& run = impl_->run;
+    if (!impl_->pool || run.State().PauseState != psPaused)
+        return run.WaitWhilePaused();
+    impl_->pool->SetPaused(true);
+    run.WaitWhilePaused();
+    impl_->pool->SetPaused(false);
 }
 
 const ChecksumCache& CandidateMatcher::Checksums() const { return impl_->checksums; }

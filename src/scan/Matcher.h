@@ -11,7 +11,6 @@
 #include "scan/ScanCriteria.h"
 #include "scan/ScanEntry.h"
 
-#include <deque>
 #include <memory>
 #include <string>
 
@@ -40,12 +39,14 @@ public:
             AddCandidate(folder, entry);
     }
 
-    // The walk's way in: a same-content scan reads files on other threads
-    // ahead of the matching, so Queue announces the file and offers it some
-    // files later, in the same order; Drain offers what is left (until Stop).
-    // Other scans offer at once.
+    // The walk's way in: a same-content scan gathers files in batches and
+    // reads a batch's files on worker threads before offering them, in the
+    // same order; Drain offers what is left (until Stop). Other scans offer
+    // at once.
     void Queue(const std::string& folder, const ScanEntry& entry);
     void Drain();
+    // The walk's pause: reading on the workers holds still too.
+    void WaitWhilePaused();
 
     const ChecksumCache& Checksums() const;
 

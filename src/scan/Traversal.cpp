@@ -90,7 +90,7 @@ public:
 private:
     void ScanFolder(DirectoryListing& listing, const std::string& folder, const std::string& root, bool descend)
     {
-        run_.WaitWhilePaused();
+        matcher_.WaitWhilePaused();
         if (AdvancesGauge(folder, root))
             run_.StepGauge();
         // A folder reached twice in one run (overlapping nodes) gives its

@@ -126,7 +126,7 @@ std::vector<std::vector<std::string>> ReferenceGroups(const std::vector<Offered>
 
 // How the files reach the matching: described in full; listed by name and
 // kind only with their open folder (facts fetched by the matching); or
-// through the walk's queue with reading ahead on two worker threads.
+// through the walk's queue, read in batches on two worker threads.
 enum class Feed { Described, Listed, ReadAhead };
 
 // Open folders for the Listed feed, closed at the end of the test.
@@ -158,10 +158,14 @@ std::vector<std::vector<std::string>> IndexedGroups(const std::vector<Offered>& 
     page.sameExtension = o.keepExtension;
     page.nameSimilarityPercent = o.threshold;
     test::ScriptedRunControl run(state);
-    if (feed == Feed::ReadAhead)
+    if (feed == Feed::ReadAhead) {
+        // Small batches, so that files pair with files of earlier batches.
         ::setenv("KELVANE_READ_THREADS", "2", 1);
+        ::setenv("KELVANE_READ_BATCH", "5", 1);
+    }
     CandidateMatcher matcher(state, page, run);
     ::unsetenv("KELVANE_READ_THREADS");
+    ::unsetenv("KELVANE_READ_BATCH");
     FolderFds folders;
     for (const Offered& f : files) {
         if (feed == Feed::Described) {

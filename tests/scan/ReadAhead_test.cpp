@@ -1,11 +1,15 @@
-// A same-content walk with reading ahead on worker threads: the same groups
-// as without, and Stop still ends it with only whole, checked groups.
+// A same-content walk that reads in batches on worker threads: the same
+// groups as reading in turn, Stop still ends it with only whole, checked
+// groups, and Pause holds the workers.
 #include "ScanFixture.h"
-#include "scan/ContentPrefetch.h"
+#include "scan/ContentReadPool.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace kvl {
 namespace {
@@ -13,10 +17,18 @@ namespace {
 using test::Groups;
 using test::ScanRun;
 
-// Sets the reading-ahead threads for the scans of one test.
+// Sets the reading threads and batch size for the scans of one test.
 struct ReadThreads {
-    explicit ReadThreads(const char* n) { ::setenv("KELVANE_READ_THREADS", n, 1); }
-    ~ReadThreads() { ::unsetenv("KELVANE_READ_THREADS"); }
+    ReadThreads(const char* threads, const char* batch)
+    {
+        ::setenv("KELVANE_READ_THREADS", threads, 1);
+        ::setenv("KELVANE_READ_BATCH", batch, 1);
+    }
+    ~ReadThreads()
+    {
+        ::unsetenv("KELVANE_READ_THREADS");
+        ::unsetenv("KELVANE_READ_BATCH");
+    }
 };
 
 void MakeTree(ScanRun& s)
@@ -41,14 +53,19 @@ TEST(ReadAhead, SameGroupsAsReadingInTurn)
 {
     ScanRun s;
     MakeTree(s);
-    s.Scan();
-    const Groups inTurn = s.Found(true);
-    ASSERT_GE(s.Found().size(), 3u);
-    for (const char* threads : {"1", "3"}) {
-        ReadThreads ahead(threads);
+    Groups inTurn;
+    {
+        ReadThreads none("0", "1");
         s.Scan();
-        EXPECT_EQ(s.Found(true), inTurn) << threads;
+        inTurn = s.Found(true);
     }
+    ASSERT_GE(s.Found().size(), 3u);
+    for (const char* threads : {"1", "3"})
+        for (const char* batch : {"1", "4", "4096"}) {
+            ReadThreads ahead(threads, batch);
+            s.Scan();
+            EXPECT_EQ(s.Found(true), inTurn) << threads << " " << batch;
+        }
 }
 
 TEST(ReadAhead, StopEndsTheRunWithCheckedGroupsOnly)
@@ -56,7 +73,7 @@ TEST(ReadAhead, StopEndsTheRunWithCheckedGroupsOnly)
     for (long stopAt : {1L, 5L, 40L, 120L}) {
         ScanRun s;
         MakeTree(s);
-        ReadThreads ahead("2");
+        ReadThreads ahead("2", "8");
         s.run.onPump = [&](long n) {
             if (n == stopAt)
                 s.state.RunState = rsStopRequested;
@@ -66,6 +83,34 @@ TEST(ReadAhead, StopEndsTheRunWithCheckedGroupsOnly)
             for (const std::string& member : group)
                 EXPECT_EQ(test::ReadFile(s.dir.Path() + member), test::ReadFile(s.dir.Path() + group[0]))
                     << stopAt << " " << member;
+    }
+}
+
+TEST(ReadAhead, PausedWorkersReadNothingUntilResumed)
+{
+    test::TempDir dir;
+    ContentReadPool pool(2);
+    ReadStages stages;
+    for (int i = 0; i < 20; ++i) {
+        ReadJob& job = stages.first.emplace_back();
+        job.path = dir.Write("f" + std::to_string(i) + ".txt", std::string(size_t(100 + i), 'x'));
+        ScanEntry facts = test::EntryFor(job.path);
+        job.entry.size = facts.size;
+        job.entry.device = facts.device;
+        job.entry.inode = facts.inode;
+    }
+    std::atomic<bool> planned{false};
+    stages.plan = [&](const std::vector<ReadJob>&, std::vector<ReadJob>&) { planned = true; };
+    pool.SetPaused(true);
+    pool.Start(stages);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(planned); // no worker got through its first job
+    pool.SetPaused(false);
+    EXPECT_TRUE(pool.Wait(nullptr));
+    EXPECT_TRUE(planned);
+    for (const ReadJob& job : stages.first) {
+        EXPECT_EQ(job.outcome, ReadOutcome::Done) << job.path;
+        EXPECT_EQ(job.key.crc, Crc32Of(test::ReadFile(job.path))) << job.path;
     }
 }
 

@@ -1,0 +1,75 @@
+#pragma once
+// Plans, batch by batch, the reads a same-content scan's matching will ask
+// for, so that worker threads can make them first: the first bytes of every
+// file that meets another file of its size, then the whole content of every
+// file that meets another file of its size and first bytes. That covers all
+// the matching reads (group heads are earlier files of the size) and each
+// file is planned once per stage; reading a few files more than the matching
+// needs (a file dropped by an "also have" test) changes nothing.
+#include "scan/ContentReadPool.h"
+
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kvl {
+
+// Files of one stretch of the walk, in list order, with open copies of
+// their folders so that they are opened without a path walk.
+struct ContentBatch {
+    struct File {
+        uint32_t folder;
+        ScanEntry entry;
+    };
+    explicit ContentBatch(uint32_t serial) : serial(serial) {}
+    ~ContentBatch() { CloseFolders(); }
+    ContentBatch(const ContentBatch&) = delete;
+    ContentBatch& operator=(const ContentBatch&) = delete;
+
+    // Adds a listed file; its folder's descriptor is copied once per folder.
+    void Add(const std::string& folder, int folderFd, ScanEntry entry);
+    void CloseFolders();
+
+    const uint32_t serial;
+    std::vector<std::string> folders;
+    std::vector<int> folderFds; // -1: opened by path
+    std::vector<File> files;
+    ReadStages stages;
+};
+
+class ContentReadPlanner {
+public:
+    // The first-bytes reads of a batch's files (and of earlier files they
+    // pair with), into batch.stages.first.
+    void PlanPrefixes(ContentBatch& batch);
+    // The whole-content reads that the first stage's results call for. Runs
+    // on a worker; touches nothing PlanPrefixes does.
+    void PlanFulls(uint32_t serial, const std::vector<ReadJob>& prefixes, std::vector<ReadJob>& fulls);
+
+private:
+    struct Waiting {
+        uint32_t serial = 0;
+        bool planned = false;
+        ReadJob job;
+    };
+    struct SizedKey {
+        int64_t size;
+        ContentKey key;
+        bool operator==(const SizedKey&) const = default;
+    };
+    struct SizedKeyHash {
+        size_t operator()(const SizedKey& k) const;
+    };
+    // The first file of a size (or size and first bytes) waits here until a
+    // second one comes; both are then planned, and every later one at once.
+    static void Pair(Waiting& first, bool isFirst, uint32_t serial, ReadJob job, std::vector<ReadJob>& out);
+
+    absl::flat_hash_set<FileId, FileIdHash> seen_;
+    absl::flat_hash_map<int64_t, Waiting> bySize_;
+    absl::flat_hash_map<SizedKey, Waiting, SizedKeyHash> byPrefix_;
+};
+
+} // namespace kvl
