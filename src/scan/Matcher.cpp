@@ -582,10 +582,10 @@ struct CandidateMatcher::Impl {
         ScanEntry e;
         if (!Complete(folder, listed, e))
             return; // gone since it was listed
+        if (walking && walking->folders.size() >= kBatchFolders && walking->folders.back() != folder)
+            Cycle();
         if (!walking)
             walking = std::make_unique<ContentBatch>(++batchSerial);
-        if (walking->folders.size() >= kBatchFolders && walking->folders.back() != folder)
-            Cycle();
         walking->Add(folder, listed.folderFd, std::move(e));
         if (walking->files.size() >= batchLimit)
             Cycle();

@@ -68,6 +68,21 @@ TEST(ReadAhead, SameGroupsAsReadingInTurn)
         }
 }
 
+TEST(ReadAhead, BatchesEndAtTheirFolderLimit)
+{
+    // More folders than one batch holds open, a copy in each.
+    ScanRun s;
+    for (int i = 0; i < 450; ++i)
+        s.Write("d" + std::to_string(i) + "/copy.txt", std::string(size_t(5000 + i % 3), 'c'));
+    s.Node();
+    s.Page().ChooseMode(ScanMode::SameByte);
+    ReadThreads ahead("2", "100000");
+    s.Scan();
+    const Groups found = s.Found();
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].size() + found[1].size() + found[2].size(), 450u);
+}
+
 TEST(ReadAhead, StopEndsTheRunWithCheckedGroupsOnly)
 {
     for (long stopAt : {1L, 5L, 40L, 120L}) {
