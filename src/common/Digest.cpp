@@ -95,6 +95,12 @@ ContentHasher::ContentHasher() : state_(XXH3_createState())
 
 ContentHasher::~ContentHasher() { XXH3_freeState(static_cast<XXH3_state_t*>(state_)); }
 
+void ContentHasher::Reset()
+{
+    crc_ = 0;
+    XXH3_128bits_reset(static_cast<XXH3_state_t*>(state_));
+}
+
 void ContentHasher::Update(const void* data, size_t size)
 {
     crc_ = libdeflate_crc32(crc_, data, size);

@@ -36,6 +36,8 @@ public:
     ContentHasher(const ContentHasher&) = delete;
     ContentHasher& operator=(const ContentHasher&) = delete;
     void Update(const void* data, size_t size);
+    // Starts over, as if newly made.
+    void Reset();
     uint32_t Crc32() const { return crc_; }
     Digest128 Digest() const;
 

@@ -49,27 +49,30 @@ void ContentReader::Close()
     fd_ = -1;
 }
 
-ReadOutcome ContentReader::Open(const std::string& path, const ScanEntry& entry)
+ReadOutcome ContentReader::Open(int folderFd, const char* name, const std::string& path, int64_t size,
+                                uint64_t device, uint64_t inode)
 {
     Close();
     // O_NONBLOCK: should a FIFO have taken the file's place, opening it
     // must not wait for a writer (the type check below then refuses it).
     const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    fd_ = entry.folderFd >= 0 && !entry.name.empty() ? ::openat(entry.folderFd, entry.name.c_str(), flags)
-                                                     : ::open(path.c_str(), flags);
+    fd_ = folderFd >= 0 && name ? ::openat(folderFd, name, flags) : ::open(path.c_str(), flags);
     if (fd_ < 0)
         return ReadOutcome::Unreadable;
     struct statx sx {};
     if (::statx(fd_, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_SIZE, &sx) != 0 || !S_ISREG(sx.stx_mode) ||
-        DeviceOf(sx) != entry.device || sx.stx_ino != entry.inode || int64_t(sx.stx_size) != entry.size) {
+        DeviceOf(sx) != device || sx.stx_ino != inode || int64_t(sx.stx_size) != size) {
         Close();
         return ReadOutcome::Unreadable;
     }
-    if (entry.size > int64_t(kBlockBytes))
+    if (size > int64_t(kBlockBytes))
         ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL); // worth a call only past one block
-    size_ = entry.size;
+    size_ = size;
     done_ = 0;
-    hasher_ = std::make_unique<ContentHasher>();
+    if (!hasher_)
+        hasher_ = std::make_unique<ContentHasher>();
+    else
+        hasher_->Reset();
     return ReadOutcome::Done;
 }
 

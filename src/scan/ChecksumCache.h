@@ -52,7 +52,15 @@ public:
     ContentReader& operator=(const ContentReader&) = delete;
 
     // Unreadable when it cannot be opened or is not the file listed.
-    ReadOutcome Open(const std::string& path, const ScanEntry& entry);
+    ReadOutcome Open(const std::string& path, const ScanEntry& entry)
+    {
+        return Open(entry.folderFd, entry.name.empty() ? nullptr : entry.name.c_str(), path, entry.size, entry.device,
+                    entry.inode);
+    }
+    // The same for a file named `name` in an open folder, or by its path
+    // when folderFd is -1 or name is null.
+    ReadOutcome Open(int folderFd, const char* name, const std::string& path, int64_t size, uint64_t device,
+                     uint64_t inode);
     // Reads on until `limit` bytes from the start are read (all of the file
     // when limit < 0) and gives the key of every byte read so far. stop() is
     // asked before each block; true ends the read with Stopped, after which
@@ -71,10 +79,12 @@ public:
         }
     }
 
+    // Closes the file; the reader can open another.
+    void Close();
+
 private:
     // Reads one block; false once the outcome is known.
     bool Step(int64_t limit, ContentKey& key, ReadOutcome& outcome);
-    void Close();
     int fd_ = -1;
     int64_t size_ = 0;
     int64_t done_ = 0;

@@ -1,18 +1,29 @@
 #include "scan/ContentReadPlan.h"
 
+#include "scan/DirectoryWalk.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace kvl {
 
-void ContentBatch::Add(const std::string& folder, int folderFd, ScanEntry entry)
+void ContentBatch::Add(const std::string& folder, int folderFd, const ScanEntry& entry)
 {
     if (folders.empty() || folders.back() != folder) {
         folders.push_back(folder);
         folderFds.push_back(folderFd >= 0 ? ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0) : -1);
     }
-    entry.folderFd = folderFds.back();
-    files.push_back({uint32_t(folders.size() - 1), std::move(entry)});
+    File& f = files.emplace_back(File{uint32_t(folders.size() - 1), false, entry});
+    f.entry.folderFd = folderFds.back();
+}
+
+void ContentBatch::Describe(size_t i)
+{
+    File& f = files[i];
+    if (f.entry.factsKnown)
+        return;
+    f.gone = f.entry.folderFd >= 0 ? !FetchFileFacts(f.entry.folderFd, f.entry.name.c_str(), f.entry)
+                                   : !FetchFileFacts(AT_FDCWD, (folders[f.folder] + f.entry.name).c_str(), f.entry);
 }
 
 void ContentBatch::CloseFolders()
@@ -29,17 +40,23 @@ size_t ContentReadPlanner::SizedKeyHash::operator()(const SizedKey& k) const
     return size_t(k.key.digest.low ^ (k.key.digest.high * 31) ^ k.key.crc ^ uint64_t(k.size) * 0x9E3779B97F4A7C15ull);
 }
 
-void ContentReadPlanner::Pair(Waiting& first, bool isFirst, uint32_t serial, ReadJob job, std::vector<ReadJob>& out)
+void ContentReadPlanner::Pair(Waiting& first, bool isFirst, const ContentBatch& batch, uint32_t folder, ReadJob job,
+                              std::vector<ReadJob>& out)
 {
     if (isFirst) {
-        first.serial = serial;
+        // It may wait past its batch, whose folders and names then go.
+        if (job.path.empty())
+            job.path = batch.folders[folder] + job.name;
+        first.serial = batch.serial;
         first.job = std::move(job);
         return;
     }
     if (!first.planned) {
         first.planned = true;
-        if (first.serial != serial)
-            first.job.entry.folderFd = -1; // its batch's folders are closed
+        if (first.serial != batch.serial) {
+            first.job.folderFd = -1;
+            first.job.name = nullptr;
+        }
         out.push_back(std::move(first.job));
         first.job = ReadJob();
     }
@@ -48,36 +65,38 @@ void ContentReadPlanner::Pair(Waiting& first, bool isFirst, uint32_t serial, Rea
 
 void ContentReadPlanner::PlanPrefixes(ContentBatch& batch)
 {
-    std::vector<ReadJob>& out = batch.stages.first;
+    std::vector<ReadJob>& out = batch.prefixReads;
     out.clear();
     for (const ContentBatch::File& f : batch.files) {
         const ScanEntry& e = f.entry;
-        if (!seen_.insert(FileId{e.device, e.inode}).second)
-            continue; // the same file by another path: read once
+        if (f.gone || !seen_.insert(FileId{e.device, e.inode}).second)
+            continue; // gone, or the same file by another path: read once
         auto [it, isFirst] = bySize_.try_emplace(e.size);
         ReadJob job;
-        job.path = batch.folders[f.folder] + e.name;
-        job.entry.name = e.name;
-        job.entry.folderFd = e.folderFd;
-        job.entry.size = e.size;
-        job.entry.device = e.device;
-        job.entry.inode = e.inode;
-        Pair(it->second, isFirst, batch.serial, std::move(job), out);
+        job.name = e.name.c_str();
+        job.folderFd = e.folderFd;
+        job.size = e.size;
+        job.device = e.device;
+        job.inode = e.inode;
+        job.folder = f.folder;
+        if (e.folderFd < 0)
+            job.path = batch.folders[f.folder] + e.name;
+        Pair(it->second, isFirst, batch, f.folder, std::move(job), out);
     }
 }
 
-void ContentReadPlanner::PlanFulls(uint32_t serial, const std::vector<ReadJob>& prefixes, std::vector<ReadJob>& fulls)
+void ContentReadPlanner::PlanFulls(ContentBatch& batch)
 {
-    fulls.clear();
-    for (const ReadJob& p : prefixes) {
-        if (p.outcome != ReadOutcome::Done || p.entry.size <= ChecksumCache::kPrefixBytes)
+    std::vector<ReadJob>& out = batch.fullReads;
+    out.clear();
+    for (const ReadJob& p : batch.prefixReads) {
+        if (p.outcome != ReadOutcome::Done || p.size <= ChecksumCache::kPrefixBytes)
             continue; // unreadable, or read whole already
-        auto [it, isFirst] = byPrefix_.try_emplace(SizedKey{p.entry.size, p.key});
-        ReadJob job;
-        job.path = p.path;
-        job.entry = p.entry;
+        auto [it, isFirst] = byPrefix_.try_emplace(SizedKey{p.size, p.key});
+        ReadJob job = p;
         job.full = true;
-        Pair(it->second, isFirst, serial, std::move(job), fulls);
+        job.outcome = ReadOutcome::Stopped;
+        Pair(it->second, isFirst, batch, job.folder, std::move(job), out);
     }
 }
 

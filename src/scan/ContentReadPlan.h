@@ -18,10 +18,12 @@
 namespace kvl {
 
 // Files of one stretch of the walk, in list order, with open copies of
-// their folders so that they are opened without a path walk.
+// their folders so that they are described and opened without a path walk.
+// Once handed to the workers it stays unchanged until they are done.
 struct ContentBatch {
     struct File {
         uint32_t folder;
+        bool gone = false; // no longer the regular file listed
         ScanEntry entry;
     };
     explicit ContentBatch(uint32_t serial) : serial(serial) {}
@@ -30,24 +32,27 @@ struct ContentBatch {
     ContentBatch& operator=(const ContentBatch&) = delete;
 
     // Adds a listed file; its folder's descriptor is copied once per folder.
-    void Add(const std::string& folder, int folderFd, ScanEntry entry);
+    void Add(const std::string& folder, int folderFd, const ScanEntry& entry);
+    // The facts of file i when it was listed without them (on a worker).
+    void Describe(size_t i);
     void CloseFolders();
 
     const uint32_t serial;
     std::vector<std::string> folders;
     std::vector<int> folderFds; // -1: opened by path
     std::vector<File> files;
-    ReadStages stages;
+    std::vector<ReadJob> prefixReads, fullReads;
+    std::vector<ReadPhase> phases;
 };
 
 class ContentReadPlanner {
 public:
-    // The first-bytes reads of a batch's files (and of earlier files they
-    // pair with), into batch.stages.first.
+    // The first-bytes reads of a described batch's files (and of earlier
+    // files they pair with), into batch.prefixReads.
     void PlanPrefixes(ContentBatch& batch);
-    // The whole-content reads that the first stage's results call for. Runs
-    // on a worker; touches nothing PlanPrefixes does.
-    void PlanFulls(uint32_t serial, const std::vector<ReadJob>& prefixes, std::vector<ReadJob>& fulls);
+    // The whole-content reads that the first bytes read call for, into
+    // batch.fullReads.
+    void PlanFulls(ContentBatch& batch);
 
 private:
     struct Waiting {
@@ -65,7 +70,8 @@ private:
     };
     // The first file of a size (or size and first bytes) waits here until a
     // second one comes; both are then planned, and every later one at once.
-    static void Pair(Waiting& first, bool isFirst, uint32_t serial, ReadJob job, std::vector<ReadJob>& out);
+    static void Pair(Waiting& first, bool isFirst, const ContentBatch& batch, uint32_t folder, ReadJob job,
+                     std::vector<ReadJob>& out);
 
     absl::flat_hash_set<FileId, FileIdHash> seen_;
     absl::flat_hash_map<int64_t, Waiting> bySize_;

@@ -6,6 +6,16 @@
 
 namespace kvl {
 
+void ReadJobKey(ReadJob& job, const std::function<bool()>& stop)
+{
+    static thread_local ContentReader reader; // one digest state per thread
+    ReadOutcome outcome = reader.Open(job.folderFd, job.name, job.path, job.size, job.device, job.inode);
+    if (outcome == ReadOutcome::Done)
+        outcome = reader.ReadTo(job.full ? -1 : ChecksumCache::kPrefixBytes, stop, job.key);
+    reader.Close();
+    job.outcome = outcome;
+}
+
 ContentReadPool::ContentReadPool(unsigned workers)
 {
     for (unsigned i = 0; i < std::max(workers, 1u); ++i)
@@ -20,7 +30,7 @@ ContentReadPool::~ContentReadPool()
         cancel_ = true;
     }
     start_.notify_all();
-    stageDone_.notify_all();
+    stepDone_.notify_all();
     for (std::thread& t : workers_)
         t.join();
 }
@@ -32,75 +42,66 @@ unsigned ContentReadPool::DefaultWorkers()
     return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 }
 
-bool ContentReadPool::Stop()
+bool ContentReadPool::Stopping()
 {
     while (paused_.load(std::memory_order_relaxed) && !cancel_.load(std::memory_order_relaxed))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return cancel_.load(std::memory_order_relaxed);
 }
 
-void ContentReadPool::RunJobs(std::vector<ReadJob>& jobs, std::atomic<size_t>& next)
-{
-    auto stop = [this] { return Stop(); };
-    for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < jobs.size();) {
-        if (stop())
-            return;
-        ReadJob& job = jobs[i];
-        ContentReader reader;
-        ReadOutcome outcome = reader.Open(job.path, job.entry);
-        if (outcome == ReadOutcome::Done)
-            outcome = reader.ReadTo(job.full ? -1 : ChecksumCache::kPrefixBytes, stop, job.key);
-        job.outcome = outcome;
-    }
-}
-
 void ContentReadPool::Work()
 {
     uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        ReadStages* stages;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            start_.wait(lock, [&] { return quit_ || generation_ != seen; });
-            if (quit_)
-                return;
-            seen = generation_;
-            stages = stages_;
-        }
-        RunJobs(stages->first, nextFirst_);
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            if (--firstLeft_ == 0) {
-                // Every first-stage job is finished: the last worker plans.
+        start_.wait(lock, [&] { return quit_ || generation_ != seen; });
+        if (quit_)
+            return;
+        seen = generation_;
+        std::vector<ReadPhase>& phases = *phases_;
+        for (size_t p = 0; p < phases.size(); ++p) {
+            // Every worker is in phase p here; phaseCount_ was set for it.
+            const size_t count = phaseCount_;
+            lock.unlock();
+            for (size_t i; (i = next_.fetch_add(1, std::memory_order_relaxed)) < count;) {
+                if (Stopping())
+                    break;
+                phases[p].each(i);
+            }
+            lock.lock();
+            if (--left_ == 0) {
+                // The last one through runs the step between phases.
                 lock.unlock();
-                if (!cancel_ && stages->plan)
-                    stages->plan(stages->first, stages->second);
+                if (!cancel_ && phases[p].after)
+                    phases[p].after();
+                const size_t nextCount = p + 1 < phases.size() && !cancel_ ? phases[p + 1].count() : 0;
                 lock.lock();
-                secondReady_ = true;
-                stageDone_.notify_all();
+                phaseCount_ = nextCount;
+                next_ = 0;
+                left_ = unsigned(workers_.size());
+                ++phase_;
+                stepDone_.notify_all();
             } else {
-                stageDone_.wait(lock, [&] { return secondReady_ || quit_; });
+                const size_t mine = phase_;
+                stepDone_.wait(lock, [&] { return phase_ != mine || quit_; });
+                if (quit_)
+                    return;
             }
         }
-        RunJobs(stages->second, nextSecond_);
-        std::lock_guard<std::mutex> lock(mutex_);
         if (--busy_ == 0)
-            stageDone_.notify_all();
+            stepDone_.notify_all();
     }
 }
 
-void ContentReadPool::Start(ReadStages& stages)
+void ContentReadPool::Start(std::vector<ReadPhase>& phases)
 {
-    for (ReadJob& job : stages.first)
-        job.outcome = ReadOutcome::Stopped;
-    stages.second.clear();
     std::lock_guard<std::mutex> lock(mutex_);
-    stages_ = &stages;
-    nextFirst_ = 0;
-    nextSecond_ = 0;
+    phases_ = &phases;
+    phase_ = 0;
     cancel_ = false;
-    secondReady_ = false;
-    firstLeft_ = busy_ = unsigned(workers_.size());
+    left_ = busy_ = unsigned(workers_.size());
+    next_ = 0;
+    phaseCount_ = phases.empty() ? 0 : phases[0].count();
     ++generation_;
     start_.notify_all();
 }
@@ -108,11 +109,11 @@ void ContentReadPool::Start(ReadStages& stages)
 bool ContentReadPool::Wait(RunControl* run)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!stages_)
+    if (!phases_)
         return true;
     bool stopped = false;
     while (busy_ > 0) {
-        stageDone_.wait_for(lock, std::chrono::milliseconds(10));
+        stepDone_.wait_for(lock, std::chrono::milliseconds(10));
         if (!run || busy_ == 0)
             continue;
         lock.unlock();
@@ -128,7 +129,7 @@ bool ContentReadPool::Wait(RunControl* run)
         }
         lock.lock();
     }
-    stages_ = nullptr;
+    phases_ = nullptr;
     return !stopped;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// Worker threads that read files into content keys for a same-content scan.
-// The matching hands over a whole batch of reads at a time and decides alone
-// what the keys mean, so the groups are those of reading in turn; a batch
-// costs one wake-up instead of a lock per file. The scanning thread goes on
-// walking while a batch is read.
+// Worker threads for a same-content scan: they describe and read the files
+// of one batch while the scanning thread walks on. The matching hands over a
+// whole batch at a time and decides alone what the keys mean, so the groups
+// are those of reading in turn; a batch costs a few wake-ups instead of a
+// lock per file.
 //
 // Workers touch nothing but the files and the batch: no window, no session
 // state, no run control.
@@ -22,20 +22,28 @@
 namespace kvl {
 
 struct ReadJob {
-    std::string path;  // used when entry.folderFd is -1
-    ScanEntry entry;   // name, folderFd, size, device and inode
+    std::string path;           // used when folderFd is -1
+    const char* name = nullptr; // in folderFd, while its batch lasts
+    int folderFd = -1;
+    uint32_t folder = 0; // in its batch's folder list
+    int64_t size = 0;
+    uint64_t device = 0;
+    uint64_t inode = 0;
     bool full = false; // the whole content, else the first kPrefixBytes
     ReadOutcome outcome = ReadOutcome::Stopped;
     ContentKey key;
 };
 
-// Reads in two stages: the first stage's jobs, then the jobs that plan()
-// makes of their results (called on one worker once the first stage is
-// done, never while Stop is pending).
-struct ReadStages {
-    std::vector<ReadJob> first;
-    std::vector<ReadJob> second;
-    std::function<void(const std::vector<ReadJob>& first, std::vector<ReadJob>& second)> plan;
+// Reads one job on the calling thread; stop() is asked before each block.
+void ReadJobKey(ReadJob& job, const std::function<bool()>& stop);
+
+// One step of a batch: each(i) for every i below count() on all workers,
+// then after() on one of them. count() is asked once the step before is
+// done; after() is skipped once Stop is pending.
+struct ReadPhase {
+    std::function<size_t()> count;
+    std::function<void(size_t)> each;
+    std::function<void()> after;
 };
 
 class ContentReadPool {
@@ -49,33 +57,33 @@ public:
     // reads in turn on the scanning thread.
     static unsigned DefaultWorkers();
 
-    // Starts reading; the stages must stay put until Wait returns. One
-    // batch at a time.
-    void Start(ReadStages& stages);
-    // Until the batch is read; run (when given) is pumped every few
+    // Starts a batch; the phases must stay put until Wait returns. One batch
+    // at a time.
+    void Start(std::vector<ReadPhase>& phases);
+    // Until the batch is done; run (when given) is pumped every few
     // milliseconds, the workers hold still while it is paused, and Stop
-    // ends the reading: false then, and the jobs not finished keep the
-    // outcome Stopped. True at once when nothing was started.
+    // ends the batch: false then. True at once when nothing was started.
     bool Wait(RunControl* run);
-    // Holds the workers still between two blocks (while the walk is paused).
+    // Holds the workers still before their next file or block (while the
+    // walk is paused).
     void SetPaused(bool paused) { paused_ = paused; }
+    // True once Stop has ended the batch; for each() and long reads.
+    bool Stopping();
 
 private:
     void Work();
-    void RunJobs(std::vector<ReadJob>& jobs, std::atomic<size_t>& next);
-    bool Stop();
 
     std::mutex mutex_;
     std::condition_variable start_;
-    std::condition_variable stageDone_;
-    ReadStages* stages_ = nullptr;
+    std::condition_variable stepDone_;
+    std::vector<ReadPhase>* phases_ = nullptr;
     uint64_t generation_ = 0;
-    unsigned firstLeft_ = 0;    // workers still in the first stage
-    unsigned busy_ = 0;         // workers not done with the batch
-    bool secondReady_ = false;
+    size_t phase_ = 0;       // the phase the workers are in
+    unsigned left_ = 0;      // workers not through the phase yet
+    unsigned busy_ = 0;      // workers not through the batch yet
+    size_t phaseCount_ = 0;
     bool quit_ = false;
-    std::atomic<size_t> nextFirst_{0};
-    std::atomic<size_t> nextSecond_{0};
+    std::atomic<size_t> next_{0};
     std::atomic<bool> cancel_{false};
     std::atomic<bool> paused_{false};
     std::vector<std::thread> workers_;

@@ -579,60 +579,69 @@ struct CandidateMatcher::Impl {
 
     void Queue(const std::string& folder, const ScanEntry& listed)
     {
-        ScanEntry e;
-        if (!Complete(folder, listed, e))
-            return; // gone since it was listed
         if (walking && walking->folders.size() >= kBatchFolders && walking->folders.back() != folder)
             Cycle();
         if (!walking)
             walking = std::make_unique<ContentBatch>(++batchSerial);
-        walking->Add(folder, listed.folderFd, std::move(e));
+        walking->Add(folder, listed.folderFd, listed);
         if (walking->files.size() >= batchLimit)
             Cycle();
     }
 
-    // Finishes the batch being read and sends the walked one to the workers.
+    // Sends the walked batch to the workers (they describe its files when
+    // listed without facts, read first bytes, then whole contents) once the
+    // batch before it is read, and offers that one's files meanwhile.
     void Cycle()
     {
-        FinishReading();
+        bool finished = false;
+        if (reading) {
+            finished = pool->Wait(&run);
+            for (const std::vector<ReadJob>* jobs : {&reading->prefixReads, &reading->fullReads})
+                for (const ReadJob& job : *jobs)
+                    checksums.Store(FileId{job.device, job.inode}, job.full, job.size, job.outcome, job.key);
+        }
+        std::unique_ptr<ContentBatch> read = std::move(reading);
         if (walking && !walking->files.empty() && !run.StopRequested()) {
-            planner.PlanPrefixes(*walking);
-            walking->stages.plan = [this, serial = walking->serial](const std::vector<ReadJob>& first,
-                                                                   std::vector<ReadJob>& second) {
-                planner.PlanFulls(serial, first, second);
+            ContentBatch& b = *walking;
+            b.phases = {
+                {[&b] { return b.files.size(); }, [&b](size_t i) { b.Describe(i); },
+                 [this, &b] { planner.PlanPrefixes(b); }},
+                {[&b] { return b.prefixReads.size(); }, [this, &b](size_t i) { ReadOne(b.prefixReads[i]); },
+                 [this, &b] { planner.PlanFulls(b); }},
+                {[&b] { return b.fullReads.size(); }, [this, &b](size_t i) { ReadOne(b.fullReads[i]); }, nullptr},
             };
-            pool->Start(walking->stages);
+            pool->Start(b.phases);
             reading = std::move(walking);
         }
         walking.reset();
+        if (read && finished)
+            OfferBatch(*read);
     }
 
-    void FinishReading()
+    void ReadOne(ReadJob& job)
     {
-        if (!reading)
-            return;
-        const bool finished = pool->Wait(&run);
-        for (const std::vector<ReadJob>* jobs : {&reading->stages.first, &reading->stages.second})
-            for (const ReadJob& job : *jobs)
-                checksums.Store(FileId{job.entry.device, job.entry.inode}, job.full, job.entry.size, job.outcome,
-                                job.key);
-        if (finished) {
-            for (const ContentBatch::File& f : reading->files) {
-                run.ProcessPendingMessages();
-                if (run.StopRequested())
-                    break;
-                const std::string& folder = reading->folders[f.folder];
-                if (!MatchContent(folder, f.entry))
-                    AddContent(folder, f.entry);
-            }
+        ReadJobKey(job, [this] { return pool->Stopping(); });
+    }
+
+    // The files of a read batch in list order; their keys are known.
+    void OfferBatch(const ContentBatch& b)
+    {
+        for (const ContentBatch::File& f : b.files) {
+            run.ProcessPendingMessages();
+            if (run.StopRequested())
+                break;
+            if (f.gone)
+                continue; // gone since it was listed
+            const std::string& folder = b.folders[f.folder];
+            if (!MatchContent(folder, f.entry))
+                AddContent(folder, f.entry);
         }
-        reading.reset();
     }
 
     void Drain()
     {
-        Cycle();
-        FinishReading();
+        Cycle(); // the last batch goes to the workers
+        Cycle(); // and is offered
     }
 
     void AddSimilar(const std::string& folder, const ScanEntry& e)

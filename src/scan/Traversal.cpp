@@ -63,16 +63,18 @@ bool HasDot(const std::string& name) { return name.find('.') != std::string::npo
 // One run's walk: the folders below each ticked node, every file that passes
 // the page's filter offered to the matching. Cost: one readdir per entry and
 // one statx per folder and per candidate file, plus what the matching costs
-// per file. A same-name scan whose filter needs no size lists files without
-// their statx: the matching fetches the facts of a file only once its name
-// meets a second file, and links, special files and names without a "." are
-// never described at all.
+// per file. A same-name or same-content scan whose filter needs no size
+// lists files without their statx: the same-name matching fetches the facts
+// of a file only once its name meets a second file, the same-content reading
+// describes files on its worker threads, and links, special files and names
+// without a "." are never described at all.
 class FolderWalk {
 public:
     FolderWalk(SessionState& state, const CriteriaPage& page, RunControl& run)
         : state_(state), page_(page), run_(run), matcher_(state, page, run),
-          describe_(state.ScanCase != 1 || FilterNeedsSize(page) ? DirectoryListing::Describe::DottedFiles
-                                                                   : DirectoryListing::Describe::FoldersOnly)
+          describe_((state.ScanCase == 1 || state.ScanCase == 2) && !FilterNeedsSize(page)
+                        ? DirectoryListing::Describe::FoldersOnly
+                        : DirectoryListing::Describe::DottedFiles)
     {
     }
 

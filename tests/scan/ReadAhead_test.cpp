@@ -105,25 +105,34 @@ TEST(ReadAhead, PausedWorkersReadNothingUntilResumed)
 {
     test::TempDir dir;
     ContentReadPool pool(2);
-    ReadStages stages;
+    std::vector<ReadJob> jobs;
     for (int i = 0; i < 20; ++i) {
-        ReadJob& job = stages.first.emplace_back();
+        ReadJob& job = jobs.emplace_back();
         job.path = dir.Write("f" + std::to_string(i) + ".txt", std::string(size_t(100 + i), 'x'));
         ScanEntry facts = test::EntryFor(job.path);
-        job.entry.size = facts.size;
-        job.entry.device = facts.device;
-        job.entry.inode = facts.inode;
+        job.size = facts.size;
+        job.device = facts.device;
+        job.inode = facts.inode;
     }
-    std::atomic<bool> planned{false};
-    stages.plan = [&](const std::vector<ReadJob>&, std::vector<ReadJob>&) { planned = true; };
+    std::atomic<int> read{0};
+    std::atomic<bool> between{false};
+    std::vector<ReadPhase> phases = {
+        {[&] { return jobs.size(); },
+         [&](size_t i) {
+             ReadJobKey(jobs[i], [&] { return pool.Stopping(); });
+             ++read;
+         },
+         [&] { between = true; }},
+        {[&] { return size_t(between ? 3 : 0); }, [&](size_t) { ++read; }, nullptr},
+    };
     pool.SetPaused(true);
-    pool.Start(stages);
+    pool.Start(phases);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(planned); // no worker got through its first job
+    EXPECT_EQ(read, 0); // no worker got past its first job
     pool.SetPaused(false);
     EXPECT_TRUE(pool.Wait(nullptr));
-    EXPECT_TRUE(planned);
-    for (const ReadJob& job : stages.first) {
+    EXPECT_EQ(read, 23); // both phases, the second sized by the step between
+    for (const ReadJob& job : jobs) {
         EXPECT_EQ(job.outcome, ReadOutcome::Done) << job.path;
         EXPECT_EQ(job.key.crc, Crc32Of(test::ReadFile(job.path))) << job.path;
     }
