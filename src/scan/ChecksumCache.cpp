@@ -154,7 +154,8 @@ void ChecksumCache::Clear()
     open_.reset();
 }
 
-ReadOutcome ChecksumCache::Prefix(const std::string& path, const ScanEntry& entry, RunControl* run, ContentKey& key)
+ReadOutcome ChecksumCache::Prefix(const std::string& folder, std::string_view name, const ScanEntry& entry,
+                                  RunControl* run, ContentKey& key)
 {
     const FileId id{entry.device, entry.inode};
     Record& r = records_[id];
@@ -163,7 +164,7 @@ ReadOutcome ChecksumCache::Prefix(const std::string& path, const ScanEntry& entr
         // The file at hand stays open for its whole-content key; others
         // (the first files of groups) are read on their own.
         auto reader = std::make_unique<ContentReader>();
-        ReadOutcome outcome = reader->Open(path, entry);
+        ReadOutcome outcome = reader->Open(std::string(folder).append(name), entry);
         if (outcome == ReadOutcome::Done)
             outcome = reader->ReadTo(kPrefixBytes, PumpStop(run), r.prefix);
         if (outcome == ReadOutcome::Done && !whole && entry.folderFd >= 0) {
@@ -183,7 +184,8 @@ ReadOutcome ChecksumCache::Prefix(const std::string& path, const ScanEntry& entr
     return r.prefixState == Known ? ReadOutcome::Done : ReadOutcome::Unreadable;
 }
 
-ReadOutcome ChecksumCache::Full(const std::string& path, const ScanEntry& entry, RunControl* run, ContentKey& key)
+ReadOutcome ChecksumCache::Full(const std::string& folder, std::string_view name, const ScanEntry& entry,
+                                RunControl* run, ContentKey& key)
 {
     const FileId id{entry.device, entry.inode};
     Record& r = records_[id];
@@ -194,7 +196,7 @@ ReadOutcome ChecksumCache::Full(const std::string& path, const ScanEntry& entry,
             outcome = open_->ReadTo(-1, PumpStop(run), r.full);
         } else {
             ContentReader reader;
-            outcome = reader.Open(path, entry);
+            outcome = reader.Open(std::string(folder).append(name), entry);
             if (outcome == ReadOutcome::Done)
                 outcome = reader.ReadTo(-1, PumpStop(run), r.full);
         }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace kvl {
@@ -117,8 +118,20 @@ public:
     // the prefix are its whole content.
     void Store(const FileId& id, bool full, int64_t size, ReadOutcome outcome, const ContentKey& key);
 
-    ReadOutcome Prefix(const std::string& path, const ScanEntry& entry, RunControl* run, ContentKey& key);
-    ReadOutcome Full(const std::string& path, const ScanEntry& entry, RunControl* run, ContentKey& key);
+    ReadOutcome Prefix(const std::string& path, const ScanEntry& entry, RunControl* run, ContentKey& key)
+    {
+        return Prefix(path, {}, entry, run, key);
+    }
+    ReadOutcome Full(const std::string& path, const ScanEntry& entry, RunControl* run, ContentKey& key)
+    {
+        return Full(path, {}, entry, run, key);
+    }
+    // The same for the file `name` in `folder`: the path is only made when
+    // the file has to be read by it.
+    ReadOutcome Prefix(const std::string& folder, std::string_view name, const ScanEntry& entry, RunControl* run,
+                       ContentKey& key);
+    ReadOutcome Full(const std::string& folder, std::string_view name, const ScanEntry& entry, RunControl* run,
+                     ContentKey& key);
 
     void Clear();
     // Whole-content reads done so far (files no longer than the prefix are

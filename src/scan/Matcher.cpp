@@ -359,7 +359,7 @@ struct CandidateMatcher::Impl {
             GroupIndex gi = bucket.pendingPrefix[done];
             const TSearchStatBye& g = list.sameContent[gi];
             ContentKey key;
-            ReadOutcome o = checksums.Prefix(list.folders.Path(g.folder) + g.name, HeadEntry(gi), &run, key);
+            ReadOutcome o = checksums.Prefix(list.folders.Path(g.folder), g.name, HeadEntry(gi), &run, key);
             if (o == ReadOutcome::Stopped) {
                 stopped = true;
                 break;
@@ -378,7 +378,7 @@ struct CandidateMatcher::Impl {
             GroupIndex gi = cls.groups[cls.fullResolved];
             const TSearchStatBye& g = list.sameContent[gi];
             ContentKey key;
-            ReadOutcome o = checksums.Full(list.folders.Path(g.folder) + g.name, HeadEntry(gi), &run, key);
+            ReadOutcome o = checksums.Full(list.folders.Path(g.folder), g.name, HeadEntry(gi), &run, key);
             if (o == ReadOutcome::Stopped)
                 return -1;
             if (o == ReadOutcome::Done)
@@ -396,15 +396,14 @@ struct CandidateMatcher::Impl {
         if (bucketIt == bySize.end())
             return false;
         SizeBucket& bucket = bucketIt->second;
-        const std::string path = folder + e.name;
         ContentKey prefix, full;
         // A file that cannot be read (or whose read was stopped) matches nothing.
-        if (checksums.Prefix(path, e, &run, prefix) != ReadOutcome::Done || !ResolvePrefixes(bucket))
+        if (checksums.Prefix(folder, e.name, e, &run, prefix) != ReadOutcome::Done || !ResolvePrefixes(bucket))
             return false;
         auto cls = bucket.byPrefix.find(prefix);
         if (cls == bucket.byPrefix.end())
             return false;
-        if (checksums.Full(path, e, &run, full) != ReadOutcome::Done)
+        if (checksums.Full(folder, e.name, e, &run, full) != ReadOutcome::Done)
             return false;
         int64_t gi = FirstEqualGroup(cls->second, full);
         if (gi < 0 || !Visit())
