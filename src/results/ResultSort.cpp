@@ -47,6 +47,8 @@ std::vector<uint32_t> FolderRanks(const FolderTable& folders)
 template <class Range, class KeyOf>
 void StableSortBy(Range& items, bool descending, KeyOf keyOf)
 {
+    if (items.size() < 2)
+        return; // a group's lone file (never shown): no buffer to get and give back
     if (descending)
         std::stable_sort(items.begin(), items.end(), [&](const auto& a, const auto& b) { return keyOf(b) < keyOf(a); });
     else
