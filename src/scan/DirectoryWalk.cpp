@@ -259,6 +259,8 @@ const void* DirectoryListing::NextRaw()
     return nullptr;
 }
 
+int DirectoryListing::Fd() const { return dir_ ? ::dirfd(static_cast<DIR*>(dir_)) : -1; }
+
 bool DirectoryListing::Next(ScanEntry& entry, Describe describe)
 {
     const int fd = dir_ ? ::dirfd(static_cast<DIR*>(dir_)) : -1;

@@ -37,6 +37,8 @@ public:
     bool IsOpen() const { return dir_ != nullptr; }
     uint64_t Device() const { return device_; }
     uint64_t Inode() const { return inode_; }
+    // The open folder's descriptor (owned by the listing), or -1.
+    int Fd() const;
 
     // Which entries Next describes with a statx. The others are told apart
     // by the kind the folder lists (a regular file then has factsKnown false

@@ -1,73 +1,27 @@
 #include "scan/Traversal.h"
 
-#include "platform/SystemFolders.h"
 #include "scan/DirectoryWalk.h"
 #include "scan/FileTypes.h"
+#include "scan/FolderWalker.h"
 #include "scan/Matcher.h"
 
-#include <sched.h>
-
-#include <algorithm>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 namespace kvl {
 
 namespace {
 
-// Attribute values with which an entry is looked at as a possible folder:
-// a folder alone or with the read-only, hidden and archive bits. Folders
-// that are also something else (links, devices) are not entered.
-bool InDescendSet(uint32_t attributes)
-{
-    switch (attributes) {
-    case 16: case 17: case 18: case 19: case 32: case 48: case 50: case 51: case 128: case 256: return true;
-    default: return false;
-    }
-}
-
-// The gauge moves for the node's folder and the two levels below it, the
-// levels the counting pass counted: what is left of folder once every
-// occurrence of root is taken out holds fewer than three "/".
-bool AdvancesGauge(const std::string& folder, const std::string& root)
-{
-    if (root.empty())
-        return false;
-    size_t slashes = 0;
-    for (size_t i = 0; i < folder.size();) {
-        if (folder.compare(i, root.size(), root) == 0) {
-            i += root.size();
-            continue;
-        }
-        if (folder[i] == '/')
-            ++slashes;
-        ++i;
-    }
-    return slashes < 3;
-}
-
-std::string NormalFolder(std::string folder)
-{
-    std::string out;
-    out.reserve(folder.size() + 1);
-    for (char c : folder)
-        if (!(c == '/' && !out.empty() && out.back() == '/'))
-            out += c;
-    if (out.empty() || out.back() != '/')
-        out += '/';
-    return out;
-}
-
-bool HasDot(const std::string& name) { return name.find('.') != std::string::npos; }
-
-// One run's walk: the folders below each ticked node, every file that passes
-// the page's filter offered to the matching. Cost: one readdir per entry and
-// one statx per folder and per candidate file, plus what the matching costs
-// per file. A same-name or same-content scan whose filter needs no size
-// lists files without their statx: the same-name matching fetches the facts
-// of a file only once its name meets a second file, the same-content reading
-// describes files on its worker threads, and links, special files and names
-// without a "." are never described at all.
+// One run's walk: the walker lists the folders below each ticked node on its
+// own thread; here each file that passes the page's filter is offered to
+// the matching, in the walk's order, while the window is pumped, the gauge
+// and message kept and Pause and Stop obeyed. Cost per entry: one readdir
+// (on the walker) and the matching's cost per file; one statx per folder and
+// per candidate file, except that a same-name or same-content scan whose
+// filter needs no size lists files without their statx: the same-name
+// matching fetches the facts of a file only once its name meets a second
+// file, the same-content reading describes files on its worker threads, and
+// links, special files and names without a "." are never described at all.
 class FolderWalk {
 public:
     FolderWalk(SessionState& state, const CriteriaPage& page, RunControl& run)
@@ -78,56 +32,61 @@ public:
     {
     }
 
-    // Offers the files still held back for reading ahead.
-    void Finish() { matcher_.Drain(); }
-
-    void ScanNode(const std::string& path, bool descend)
+    void Walk(std::vector<WalkStart> nodes)
     {
-        const std::string folder = NormalFolder(path);
-        DirectoryListing listing = DirectoryListing::Open(folder);
-        if (listing.IsOpen())
-            ScanFolder(listing, folder, folder, descend);
+        FolderWalker walker(std::move(nodes), page_, state_.FilterList, describe_);
+        WalkBatch batch;
+        ScanEntry entry;
+        while (!run_.StopRequested()) {
+            bool timedOut = false;
+            if (!walker.Next(batch, 10, timedOut)) {
+                if (!timedOut)
+                    break; // the end of the walk
+                Pump(walker);
+                continue;
+            }
+            for (const WalkEvent& ev : batch.events) {
+                Pump(walker);
+                if (run_.StopRequested())
+                    break;
+                const WalkFolder& folder = *batch.folders[ev.folder];
+                const std::string_view name(batch.names.data() + ev.nameOffset, ev.nameLength);
+                switch (ev.kind) {
+                case WalkEvent::Entered:
+                    if (state_.PauseState == psPaused)
+                        matcher_.WaitWhilePaused();
+                    if (ev.advancesGauge)
+                        run_.StepGauge();
+                    break;
+                case WalkEvent::Entering:
+                    message_.assign(folder.path).append(name); // reused: no allocation per folder
+                    run_.SetScanMessage(message_);
+                    break;
+                case WalkEvent::File:
+                    entry.name.assign(name);
+                    entry.attributes = ev.facts.attributes;
+                    entry.size = ev.facts.size;
+                    entry.modified = ev.facts.modified;
+                    entry.created = ev.facts.created;
+                    entry.device = ev.facts.device;
+                    entry.inode = ev.facts.inode;
+                    entry.factsKnown = ev.facts.factsKnown;
+                    entry.folderFd = folder.fd;
+                    matcher_.Queue(folder.path, entry);
+                    break;
+                }
+            }
+        }
+        walker.Cancel();
+        matcher_.Drain();
     }
 
 private:
-    void ScanFolder(DirectoryListing& listing, const std::string& folder, const std::string& root, bool descend)
+    // The window's messages; the walker holds still while the run is paused.
+    void Pump(FolderWalker& walker)
     {
-        matcher_.WaitWhilePaused();
-        if (AdvancesGauge(folder, root))
-            run_.StepGauge();
-        // A folder reached twice in one run (overlapping nodes) gives its
-        // files once: the same file twice would look like its own copy.
-        const bool filesDone = !scannedFolders_.insert(FileId{listing.Device(), listing.Inode()}).second;
-        ancestors_.push_back(FileId{listing.Device(), listing.Inode()});
-
-        ScanEntry entry;
-        while (!run_.StopRequested()) {
-            run_.ProcessPendingMessages();
-            if (!listing.Next(entry, describe_))
-                break;
-            if (descend && InDescendSet(entry.attributes)) {
-                message_.assign(folder).append(entry.name); // reused: no allocation per file
-                run_.SetScanMessage(message_);
-                if (entry.IsFolder() && !(page_.protectSystemFolders && IsSystemFolder(folder + entry.name + "/")))
-                    Descend(listing, entry, folder, root);
-            }
-            // Only regular files are candidates: links, devices, FIFOs and
-            // sockets are never opened.
-            if (!filesDone && entry.IsRegularFile() && HasDot(entry.name) &&
-                PassesFilter(entry, page_, state_.FilterList))
-                matcher_.Queue(folder, entry);
-        }
-        ancestors_.pop_back();
-    }
-
-    void Descend(DirectoryListing& listing, const ScanEntry& entry, const std::string& folder, const std::string& root)
-    {
-        const FileId id{entry.device, entry.inode};
-        if (std::find(ancestors_.begin(), ancestors_.end(), id) != ancestors_.end())
-            return;
-        DirectoryListing child = listing.OpenChild(entry);
-        if (child.IsOpen()) // else: another volume, a mount point, gone, or no access
-            ScanFolder(child, folder + entry.name + "/", root, true);
+        run_.ProcessPendingMessages();
+        walker.SetPaused(state_.PauseState == psPaused);
     }
 
     SessionState& state_;
@@ -136,8 +95,6 @@ private:
     CandidateMatcher matcher_;
     const DirectoryListing::Describe describe_;
     std::string message_;
-    std::unordered_set<FileId, FileIdHash> scannedFolders_;
-    std::vector<FileId> ancestors_;
 };
 
 // Folders up to `levels` below an open folder.
@@ -191,14 +148,14 @@ void ScanSelectedFolders(SessionState& state, const ScanCriteria& criteria, Driv
     run.SetGaugeMaximum(state.FolderCount);
     state.PauseState = psRunning;
 
+    // A node whose subfolders are loaded is walked flat; its ticked
+    // children are nodes of their own, so nothing is walked twice.
+    std::vector<WalkStart> nodes;
+    for (DriveNode* node : tree.NodesInTreeOrder())
+        if (node->level > 0 && node->tickState == tsTicked)
+            nodes.push_back({node->info.path, node->children.empty()});
     FolderWalk walk(state, criteria.PageOf(state.ScanObject), run);
-    ForEachTickedNode(tree, run, [&](DriveNode& node) {
-        // A node whose subfolders are loaded is walked flat; its ticked
-        // children are nodes of their own, so nothing is walked twice.
-        walk.ScanNode(node.info.path, node.children.empty());
-        ::sched_yield();
-    });
-    walk.Finish();
+    walk.Walk(std::move(nodes));
 }
 
 } // namespace kvl

@@ -1,0 +1,215 @@
+#include "scan/FolderWalker.h"
+
+#include "platform/SystemFolders.h"
+#include "scan/FileTypes.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace kvl {
+
+namespace {
+
+constexpr size_t kBatchEvents = 512;
+constexpr size_t kBatchFolders = 32; // descriptors a batch holds at most
+constexpr size_t kQueuedBatches = 4;
+
+// Attribute values with which an entry is looked at as a possible folder:
+// a folder alone or with the read-only, hidden and archive bits. Folders
+// that are also something else (links, devices) are not entered.
+bool InDescendSet(uint32_t attributes)
+{
+    switch (attributes) {
+    case 16: case 17: case 18: case 19: case 32: case 48: case 50: case 51: case 128: case 256: return true;
+    default: return false;
+    }
+}
+
+// The gauge moves for the node's folder and the two levels below it, the
+// levels the counting pass counted: what is left of folder once every
+// occurrence of root is taken out holds fewer than three "/".
+bool AdvancesGauge(const std::string& folder, const std::string& root)
+{
+    if (root.empty())
+        return false;
+    size_t slashes = 0;
+    for (size_t i = 0; i < folder.size();) {
+        if (folder.compare(i, root.size(), root) == 0) {
+            i += root.size();
+            continue;
+        }
+        if (folder[i] == '/')
+            ++slashes;
+        ++i;
+    }
+    return slashes < 3;
+}
+
+std::string NormalFolder(const std::string& folder)
+{
+    std::string out;
+    out.reserve(folder.size() + 1);
+    for (char c : folder)
+        if (!(c == '/' && !out.empty() && out.back() == '/'))
+            out += c;
+    if (out.empty() || out.back() != '/')
+        out += '/';
+    return out;
+}
+
+bool HasDot(const std::string& name) { return name.find('.') != std::string::npos; }
+
+} // namespace
+
+WalkFolder::~WalkFolder()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+FolderWalker::FolderWalker(std::vector<WalkStart> nodes, const CriteriaPage& page,
+                           const std::vector<std::string>& filterList, DirectoryListing::Describe describe)
+    : nodes_(std::move(nodes)), page_(page), filterList_(filterList), describe_(describe)
+{
+    thread_ = std::thread([this] { Run(); });
+}
+
+FolderWalker::~FolderWalker()
+{
+    Cancel();
+    thread_.join();
+}
+
+void FolderWalker::Cancel()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    cancel_ = true;
+    room_.notify_all();
+}
+
+bool FolderWalker::Stopping()
+{
+    while (paused_.load(std::memory_order_relaxed) && !cancel_.load(std::memory_order_relaxed))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return cancel_.load(std::memory_order_relaxed);
+}
+
+bool FolderWalker::Next(WalkBatch& batch, int waitMs, bool& timedOut)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    timedOut = !ready_.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return done_ || !queue_.empty(); });
+    if (timedOut || queue_.empty())
+        return false;
+    batch = std::move(queue_.front());
+    queue_.pop_front();
+    room_.notify_one();
+    return true;
+}
+
+void FolderWalker::Run()
+{
+    for (const WalkStart& node : nodes_) {
+        if (Stopping())
+            break;
+        WalkNode(node);
+    }
+    Flush();
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_ = true;
+    ready_.notify_all();
+}
+
+void FolderWalker::WalkNode(const WalkStart& node)
+{
+    const std::string folder = NormalFolder(node.path);
+    DirectoryListing listing = DirectoryListing::Open(folder);
+    if (listing.IsOpen())
+        WalkFolderAt(listing, folder, folder, node.descend);
+}
+
+void FolderWalker::Flush()
+{
+    if (building_.events.empty())
+        return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [&] { return cancel_ || queue_.size() < kQueuedBatches; });
+    if (!cancel_) {
+        queue_.push_back(std::move(building_));
+        ready_.notify_one();
+    }
+    building_ = WalkBatch();
+}
+
+uint32_t FolderWalker::FolderIndex(const std::shared_ptr<const WalkFolder>& folder)
+{
+    if (building_.folders.empty() || building_.folders.back() != folder)
+        building_.folders.push_back(folder);
+    return uint32_t(building_.folders.size() - 1);
+}
+
+void FolderWalker::Emit(WalkEvent::Kind kind, uint32_t folder, const std::string& name, const ScanEntry* facts,
+                        bool advancesGauge)
+{
+    WalkEvent& e = building_.events.emplace_back();
+    e.kind = kind;
+    e.advancesGauge = advancesGauge;
+    e.folder = folder;
+    e.nameOffset = uint32_t(building_.names.size());
+    e.nameLength = uint32_t(name.size());
+    building_.names.append(name);
+    if (facts) {
+        e.facts.attributes = facts->attributes;
+        e.facts.size = facts->size;
+        e.facts.modified = facts->modified;
+        e.facts.created = facts->created;
+        e.facts.device = facts->device;
+        e.facts.inode = facts->inode;
+        e.facts.factsKnown = facts->factsKnown;
+    }
+    if (building_.events.size() >= kBatchEvents || building_.folders.size() >= kBatchFolders)
+        Flush();
+}
+
+void FolderWalker::WalkFolderAt(DirectoryListing& listing, const std::string& folder, const std::string& root,
+                                bool descend)
+{
+    if (Stopping())
+        return;
+    // A folder reached twice in one run (overlapping nodes) gives its files
+    // once: the same file twice would look like its own copy.
+    const FileId id{listing.Device(), listing.Inode()};
+    const bool filesDone = !scannedFolders_.insert(id).second;
+    ancestors_.push_back(id);
+    // Each event names its folder's record, which every batch holding an
+    // event of the folder shares.
+    const auto self = std::make_shared<const WalkFolder>(
+        folder, listing.Fd() >= 0 ? ::fcntl(listing.Fd(), F_DUPFD_CLOEXEC, 0) : -1);
+    auto here = [&] { return FolderIndex(self); };
+    Emit(WalkEvent::Entered, here(), std::string(), nullptr, AdvancesGauge(folder, root));
+
+    ScanEntry entry;
+    while (!Stopping()) {
+        if (!listing.Next(entry, describe_))
+            break;
+        if (descend && InDescendSet(entry.attributes)) {
+            Emit(WalkEvent::Entering, here(), entry.name, nullptr);
+            const FileId child{entry.device, entry.inode};
+            if (entry.IsFolder() && !(page_.protectSystemFolders && IsSystemFolder(folder + entry.name + "/")) &&
+                std::find(ancestors_.begin(), ancestors_.end(), child) == ancestors_.end()) {
+                DirectoryListing sub = listing.OpenChild(entry);
+                if (sub.IsOpen()) // else: another volume, a mount point, gone, or no access
+                    WalkFolderAt(sub, folder + entry.name + "/", root, true);
+            }
+        }
+        // Only regular files are candidates: links, devices, FIFOs and
+        // sockets are never opened.
+        if (!filesDone && entry.IsRegularFile() && HasDot(entry.name) && PassesFilter(entry, page_, filterList_))
+            Emit(WalkEvent::File, here(), entry.name, &entry);
+    }
+    ancestors_.pop_back();
+}
+
+} // namespace kvl
