@@ -29,6 +29,7 @@
 #include "results/DeletionOptionsWidget.h"
 #include "results/ResultActionsDesktop.h"
 #include "results/ResultList.h"
+#include "results/ScanLog.h"
 #include "scan/AddFileTypeDialog.h"
 #include "scan/ScanInputCheck.h"
 #include "scan/ScanProgress.h"
@@ -198,7 +199,17 @@ TDeleteDuplicatesForm::TDeleteDuplicatesForm(QWidget* parent) : QWidget(parent)
     labVersion->setText(QString::fromStdString(ShortVersionLabel(ProgramVersion())));
 }
 
-TDeleteDuplicatesForm::~TDeleteDuplicatesForm() = default;
+TDeleteDuplicatesForm::~TDeleteDuplicatesForm()
+{
+    WaitForScanLogs(); // a log being written reads the groups
+}
+
+void TDeleteDuplicatesForm::ClearResults()
+{
+    WaitForScanLogs();
+    state_.Candidates.Clear();
+    state_.ResultRows.clear();
+}
 
 void TDeleteDuplicatesForm::BuildHeader()
 {
@@ -568,8 +579,7 @@ void TDeleteDuplicatesForm::ResetCriteria()
     state_.MailSortKey = 2;
     state_.SortDescending = true;
     state_.RunState = rsIdle;
-    state_.Candidates.Clear();
-    state_.ResultRows.clear();
+    ClearResults();
     state_.SelectedCount = 0;
 
     criteria_.Reset();
@@ -651,8 +661,7 @@ void TDeleteDuplicatesForm::BackButtonClick()
     } else {
         if (state_.RunState == rsRunning)
             state_.RunState = rsStopRequested;
-        state_.Candidates.Clear();
-        state_.ResultRows.clear();
+        ClearResults();
         resultPage->model->RowsChanged();
         if (UsesDrivePanel(tool)) {
             panDrive->show();
@@ -757,8 +766,7 @@ void TDeleteDuplicatesForm::ScanNowButtonClick()
         ShowRunPage(pgScanning);
         state_.ScanStartTime = DateTimeNow();
         ProgressTimer->start();
-        state_.Candidates.Clear();
-        state_.ResultRows.clear();
+        ClearResults();
         resultPage->model->RowsChanged();
 
         scan.work();

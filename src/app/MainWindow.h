@@ -149,6 +149,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Empties the candidate groups and rows (after any log still reading them).
+    void ClearResults();
     void BuildHeader();
     void BuildMenus();
     void BuildDrivePanel();

@@ -10,6 +10,7 @@
 #include "platform/AppPaths.h"
 #include "platform/FileFacts.h"
 #include "results/ResultList.h"
+#include "results/ScanLog.h"
 #include "scan/DriveTree.h"
 #include "scan/ScanInputCheck.h"
 #include "scan/Traversal.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv)
 
     ResultSummary summary = BuildResultRows(state, options.log);
     const int status = cli::WriteRunOutput(state, options, summary, g_interrupted, stdout);
+    WaitForScanLogs();
     // Ends without freeing the groups one by one (a million records take a
     // noticeable share of a same-name scan); the system takes the memory back.
     std::_Exit(std::fflush(stdout) == 0 ? status : 1);

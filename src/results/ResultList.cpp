@@ -61,6 +61,7 @@ std::string ResultSummaryText(const SessionState& state, const ResultSummary& co
 ResultSummary BuildResultRows(SessionState& state, bool autoLog)
 {
     state.SelectedCount = 0;
+    WaitForScanLogs(); // a log still being written reads the groups sorted below
     if (state.Candidates.Empty())
         return {};
     if (IsFileCase(state.ScanCase))
@@ -68,7 +69,7 @@ ResultSummary BuildResultRows(SessionState& state, bool autoLog)
     ResultSummary summary = FillResultRows(state);
     summary.built = true;
     if (summary.groups > 0 && autoLog && state.ScanObject != soJunk)
-        WriteScanLog(state, summary.members, summary.groups);
+        QueueScanLog(state, summary.members, summary.groups);
     summary.text = ResultSummaryText(state, summary);
     return summary;
 }

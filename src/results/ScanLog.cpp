@@ -4,7 +4,12 @@
 #include "platform/AppPaths.h"
 #include "results/ResultList.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace kvl {
 
@@ -67,23 +72,29 @@ int ScanLogCaseCode(int scanCase)
 
 std::string ScanLogText(const SessionState& state, int64_t memberCount, int64_t groupCount)
 {
-    LogLines out(state.ResultRows.size());
+    return ScanLogText(state.Candidates, state.ScanObject, state.ScanCase, state.ResultRows, memberCount, groupCount);
+}
+
+std::string ScanLogText(const CandidateList& candidates, int scanObject, int scanCase, const ResultRowList& rows,
+                        int64_t memberCount, int64_t groupCount)
+{
+    LogLines out(rows.size());
     out.Raw("[BASIC]");
-    out.Put("Scan Object", ScanLogObjectCode(state.ScanObject, state.ScanCase));
-    out.Put("Scan Case", ScanLogCaseCode(state.ScanCase));
+    out.Put("Scan Object", ScanLogObjectCode(scanObject, scanCase));
+    out.Put("Scan Case", ScanLogCaseCode(scanCase));
     out.Put("Group Count", groupCount);
     out.Put("Unit Count", memberCount);
     out.Raw("[DETAILS]");
 
     // Only file rows exist so far; rows of other kinds write nothing.
-    const bool similar = state.ScanCase == 4;
-    const bool files = (state.ScanCase >= 1 && state.ScanCase <= 4) &&
-                       (state.ScanObject == soBasic || state.ScanObject == soMusic || state.ScanObject == soPicture);
+    const bool similar = scanCase == 4;
+    const bool files = (scanCase >= 1 && scanCase <= 4) &&
+                       (scanObject == soBasic || scanObject == soMusic || scanObject == soPicture);
     if (!files)
         return out.Take();
     long long g = -1, j = 0;
-    for (size_t i = 0; i < state.ResultRows.size(); ++i) {
-        const bool header = state.ResultRows[i].RowKind == rkHeader;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const bool header = rows[i].RowKind == rkHeader;
         if (header) {
             ++g;
             j = 0;
@@ -98,7 +109,7 @@ std::string ScanLogText(const SessionState& state, int64_t memberCount, int64_t 
         };
         const std::string item = group + "_File" + std::to_string(j);
         if (similar) {
-            TSearchSimilarResult r = SimilarResultRecord(state, i);
+            TSearchSimilarResult r = SimilarResultRecord(candidates, scanCase, rows, i);
             if (header) {
                 putHeader(r);
                 continue;
@@ -108,7 +119,7 @@ std::string ScanLogText(const SessionState& state, int64_t memberCount, int64_t 
             out.Put(item + "_ModifyTime", DateTimeText(r.Modified));
             out.Put(item + "_FilePath", r.FullPath);
         } else {
-            TSearchResult r = FileResultRecord(state, i);
+            TSearchResult r = FileResultRecord(candidates, scanCase, rows, i);
             if (header) {
                 putHeader(r);
                 continue;
@@ -124,13 +135,99 @@ std::string ScanLogText(const SessionState& state, int64_t memberCount, int64_t 
     return out.Take();
 }
 
-std::string WriteScanLog(const SessionState& state, int64_t memberCount, int64_t groupCount)
+namespace {
+
+// Logs written one after another on a thread of their own, so that a large
+// result does not hold up the window. A job reads the candidate groups it
+// was given; whoever changes them waits for the jobs first.
+class LogWriter {
+public:
+    static LogWriter& Instance()
+    {
+        static LogWriter writer;
+        return writer;
+    }
+    ~LogWriter()
+    {
+        Wait();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    void Queue(std::function<void()> job)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { Run(); });
+        jobs_.push_back(std::move(job));
+        wake_.notify_all();
+    }
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [&] { return jobs_.empty() && !busy_; });
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return quit_ || !jobs_.empty(); });
+            if (jobs_.empty())
+                return;
+            std::function<void()> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            job();
+            lock.lock();
+            busy_ = false;
+            idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<std::function<void()>> jobs_;
+    bool busy_ = false;
+    bool quit_ = false;
+    std::thread thread_;
+};
+
+// The path of a new log, its folder made; empty when it cannot be.
+std::string NewLogPath()
 {
     const std::string folder = LogsFolder();
     if (folder.empty() || !MakeFolders(folder))
         return {};
-    const std::string path = folder + FormatDateTime("yyyymmddhhnnss", DateTimeNow()) + ".log";
-    return AtomicWriteFile(path, ScanLogText(state, memberCount, groupCount)) ? path : std::string();
+    return folder + FormatDateTime("yyyymmddhhnnss", DateTimeNow()) + ".log";
 }
+
+} // namespace
+
+std::string WriteScanLog(const SessionState& state, int64_t memberCount, int64_t groupCount)
+{
+    const std::string path = NewLogPath();
+    return !path.empty() && AtomicWriteFile(path, ScanLogText(state, memberCount, groupCount)) ? path : std::string();
+}
+
+std::string QueueScanLog(const SessionState& state, int64_t memberCount, int64_t groupCount)
+{
+    const std::string path = NewLogPath();
+    if (path.empty())
+        return {};
+    LogWriter::Instance().Queue([path, &candidates = state.Candidates, object = state.ScanObject,
+                                 scanCase = state.ScanCase, rows = state.ResultRows, memberCount, groupCount] {
+        AtomicWriteFile(path, ScanLogText(candidates, object, scanCase, rows, memberCount, groupCount));
+    });
+    return path;
+}
+
+void WaitForScanLogs() { LogWriter::Instance().Wait(); }
 
 } // namespace kvl

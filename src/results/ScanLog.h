@@ -18,11 +18,21 @@ int ScanLogCaseCode(int scanCase);
 
 // The whole text of a log of state.ResultRows (CR LF line ends). O(rows).
 std::string ScanLogText(const SessionState& state, int64_t memberCount, int64_t groupCount);
+std::string ScanLogText(const CandidateList& candidates, int scanObject, int scanCase, const ResultRowList& rows,
+                        int64_t memberCount, int64_t groupCount);
 
 // Writes one log into LogsFolder() (created when missing), named by the
 // local time of writing; a log of the same second is replaced. The file is
 // replaced whole, never left half written. Returns its path, or empty text
 // when it could not be written (nothing is shown to the user).
 std::string WriteScanLog(const SessionState& state, int64_t memberCount, int64_t groupCount);
+
+// The same log written on a thread of its own after the ones queued before
+// it (its text made there too, from a copy of the rows): the window goes on
+// at once. Returns the path it will have. The job reads state.Candidates:
+// anything that changes or frees them calls WaitForScanLogs first.
+std::string QueueScanLog(const SessionState& state, int64_t memberCount, int64_t groupCount);
+// Until every queued log is written.
+void WaitForScanLogs();
 
 } // namespace kvl

@@ -153,9 +153,11 @@ TEST(ScanLog, BuildWritesOneLogPerRebuildOnlyWhenDue)
     SessionState junk = SameNameResult();
     junk.ScanObject = soJunk;
     BuildResultRows(junk, true);
+    WaitForScanLogs();
     EXPECT_TRUE(Logs(logs).empty());
 
     BuildResultRows(s, true); // creates the logs folder
+    WaitForScanLogs();        // written on the log thread
     std::vector<std::string> written = Logs(logs);
     ASSERT_EQ(written.size(), 1u);
     EXPECT_TRUE(std::regex_match(written[0], std::regex("20[0-9]{12}\\.log"))) << written[0];
@@ -167,6 +169,7 @@ TEST(ScanLog, BuildWritesOneLogPerRebuildOnlyWhenDue)
 
     // A re-sort writes the new order (into the same second's file or a new one).
     SetSortColumn(s, 0, true); // by folder, ascending
+    WaitForScanLogs();
     written = Logs(logs);
     std::sort(written.begin(), written.end());
     IniDocument latest = IniDocument::Load(logs + written.back());
@@ -177,4 +180,18 @@ TEST(ScanLog, BuildWritesOneLogPerRebuildOnlyWhenDue)
     other.Write("blocked", "a file where the folder should be");
     PathsScope blocked(other.Path(), other.Path() + "blocked/");
     EXPECT_EQ(WriteScanLog(s, 5, 2), "");
+}
+
+TEST(ScanLog, QueuedLogIsTheTextOfTheRowsWhenQueued)
+{
+    TempDir home;
+    PathsScope paths(home.Path(), home.Path());
+    SessionState s = SameNameResult();
+    FillResultRows(s);
+    const std::string expected = ScanLogText(s, 5, 2);
+    const std::string path = QueueScanLog(s, 5, 2);
+    ASSERT_FALSE(path.empty());
+    s.ResultRows.clear(); // the job works from its own copy of the rows
+    WaitForScanLogs();
+    EXPECT_EQ(ReadFile(path), expected);
 }
