@@ -7,6 +7,10 @@
 //
 // --pump sets the least time between two pumps of the event loop (the
 // window's default is 15 ms), to see what pumping costs.
+//
+// Also prints the longest the window went without handling a timer due
+// every 5 ms (how long a click would wait), the time of a column click that
+// re-sorts the result list, and the longest step of a scroll through it.
 #include "app/MainWindow.h"
 #include "app/PictureButtonWidget.h"
 #include "app/ScanProcessPage.h"
@@ -14,10 +18,15 @@
 #include "platform/AppPaths.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeView>
 #include <QElapsedTimer>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,12 +75,51 @@ int main(int argc, char** argv)
         form.SelectTool(soBasic);
         form.findChild<QRadioButton*>(modeButton)->click();
         form.Drives().AddFolderNode(tree);
+        // A timer due every 5 ms: the longest gap between two of its ticks
+        // is the longest the window kept a click waiting.
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0, longestAt = 0;
         QElapsedTimer clock;
+        QTimer ticker;
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 gap = sinceTick.restart();
+            if (gap > longestGap) {
+                longestGap = gap;
+                longestAt = clock.elapsed();
+            }
+        });
         clock.start();
+        sinceTick.start();
+        ticker.start();
         form.ScanNowButton->click();
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        std::printf("run %d: %.3f s, %zu rows, %lld groups\n", run + 1, seconds, form.State().ResultRows.size(),
-                    static_cast<long long>(form.State().Candidates.duplicateGroups));
+        ticker.stop();
+        std::printf("run %d: %.3f s, %zu rows, %lld groups, longest wait for a click %lld ms (ending %.3f s in)\n",
+                    run + 1, seconds, form.State().ResultRows.size(),
+                    static_cast<long long>(form.State().Candidates.duplicateGroups), static_cast<long long>(longestGap),
+                    double(longestAt) / 1000);
+        auto* list = form.findChild<QTreeView*>("lstvResult");
+        if (list && !form.State().ResultRows.empty()) {
+            QElapsedTimer sort;
+            sort.start();
+            emit list->header()->sectionClicked(2); // by size
+            QCoreApplication::processEvents();
+            const double sortSeconds = double(sort.nsecsElapsed()) / 1e9;
+            // Scrolls through the list a page at a time, painting each step.
+            QScrollBar* bar = list->verticalScrollBar();
+            qint64 longestStep = 0;
+            int steps = 0;
+            for (int v = 0; v <= bar->maximum() && steps < 2000; v += std::max(1, bar->pageStep()), ++steps) {
+                QElapsedTimer step;
+                step.start();
+                bar->setValue(v);
+                list->viewport()->repaint();
+                longestStep = std::max(longestStep, step.elapsed());
+            }
+            std::printf("       column click re-sort %.3f s; scroll: %d pages, longest step %lld ms\n", sortSeconds,
+                        steps, static_cast<long long>(longestStep));
+        }
         std::fflush(stdout);
     }
     return 0;

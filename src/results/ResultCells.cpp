@@ -78,12 +78,11 @@ namespace {
 
 // Fills the fields every record shares; nullptr when the row or its group is missing.
 template <class Record, class Group>
-const Group* RecordHead(const CandidateList& candidates, const ResultRowList& rows, size_t index,
-                        const std::vector<Group>& groups, Record& r)
+const Group* RecordHead(const SessionState& state, size_t index, const std::vector<Group>& groups, Record& r)
 {
-    if (index >= rows.size())
+    if (index >= state.ResultRows.size())
         return nullptr;
-    const ResultRow& row = rows[index];
+    const ResultRow& row = state.ResultRows[index];
     r.Ticked = row.Ticked;
     r.RowKind = row.RowKind;
     r.GroupId = row.GroupId;
@@ -91,58 +90,57 @@ const Group* RecordHead(const CandidateList& candidates, const ResultRowList& ro
     if (g) {
         r.Count = g->Count();
         if (row.RowKind == rkHeader)
-            r.Name = GroupTitle(candidates.folders, *g);
+            r.Name = GroupTitle(state.Candidates.folders, *g);
     }
     return g;
 }
 
 } // namespace
 
-TSearchResult FileResultRecord(const CandidateList& candidates, int scanCase, const ResultRowList& rows, size_t index)
+TSearchResult FileResultRecord(const SessionState& state, size_t index)
 {
     TSearchResult r;
-    const FolderTable& folders = candidates.folders;
+    const FolderTable& folders = state.Candidates.folders;
     auto fill = [&](const auto& groups) {
-        const auto* g = RecordHead(candidates, rows, index, groups, r);
+        const auto* g = RecordHead(state, index, groups, r);
         if (!g || r.RowKind == rkHeader)
             return;
-        const auto& m = g->members[rows[index].Member];
+        const auto& m = g->members[state.ResultRows[index].Member];
         r.Name = g->name;
         r.Size = m.size;
         r.Modified = m.modified;
         r.Created = m.created;
         // Same name: Path is the folder, so Path + Name is the file; otherwise the full path.
-        r.Path = scanCase == 1 ? folders.Path(m.folder) : MemberPath(folders, *g, m);
+        r.Path = state.ScanCase == 1 ? folders.Path(m.folder) : MemberPath(folders, *g, m);
     };
-    if (scanCase == 1)
-        fill(candidates.sameName);
-    else if (scanCase == 2)
-        fill(candidates.sameContent);
-    else if (scanCase == 3)
-        fill(candidates.sameTitle);
+    if (state.ScanCase == 1)
+        fill(state.Candidates.sameName);
+    else if (state.ScanCase == 2)
+        fill(state.Candidates.sameContent);
+    else if (state.ScanCase == 3)
+        fill(state.Candidates.sameTitle);
     return r;
 }
 
-TSearchSimilarResult SimilarResultRecord(const CandidateList& candidates, int scanCase, const ResultRowList& rows,
-                                         size_t index)
+TSearchSimilarResult SimilarResultRecord(const SessionState& state, size_t index)
 {
     TSearchSimilarResult r;
-    if (scanCase != 4)
+    if (state.ScanCase != 4)
         return r;
-    const TSearchSimilar* g = RecordHead(candidates, rows, index, candidates.similar, r);
+    const TSearchSimilar* g = RecordHead(state, index, state.Candidates.similar, r);
     if (!g)
         return r;
     if (r.RowKind == rkHeader) {
         r.Similarity = 100.0;
         return r;
     }
-    const TScanResultSimilar& m = g->members[rows[index].Member];
+    const TScanResultSimilar& m = g->members[state.ResultRows[index].Member];
     r.Name = g->name;
     r.Similarity = m.similarity;
     r.Size = m.size;
     r.Modified = m.modified;
     r.Created = m.created;
-    r.FullPath = MemberPath(candidates.folders, *g, m);
+    r.FullPath = MemberPath(state.Candidates.folders, *g, m);
     return r;
 }
 

@@ -52,16 +52,7 @@ std::string ResultSummaryText(const SessionState& state, const ResultSummary& co
 
 // The values of a line, for readers of single fields (removal, log, export,
 // kelvane-scan): ScanCases 1 to 3, and ScanCase 4.
-TSearchResult FileResultRecord(const CandidateList& candidates, int scanCase, const ResultRowList& rows, size_t index);
-TSearchSimilarResult SimilarResultRecord(const CandidateList& candidates, int scanCase, const ResultRowList& rows,
-                                         size_t index);
-inline TSearchResult FileResultRecord(const SessionState& state, size_t index)
-{
-    return FileResultRecord(state.Candidates, state.ScanCase, state.ResultRows, index);
-}
-inline TSearchSimilarResult SimilarResultRecord(const SessionState& state, size_t index)
-{
-    return SimilarResultRecord(state.Candidates, state.ScanCase, state.ResultRows, index);
-}
+TSearchResult FileResultRecord(const SessionState& state, size_t index);
+TSearchSimilarResult SimilarResultRecord(const SessionState& state, size_t index);
 
 } // namespace kvl

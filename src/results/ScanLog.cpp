@@ -2,12 +2,15 @@
 
 #include "common/AtomicFile.h"
 #include "platform/AppPaths.h"
+#include "results/ResultGroups.h"
 #include "results/ResultList.h"
 
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <mutex>
 #include <thread>
 
@@ -70,76 +73,154 @@ int ScanLogCaseCode(int scanCase)
     }
 }
 
-std::string ScanLogText(const SessionState& state, int64_t memberCount, int64_t groupCount)
+// What a log shows of the rows, taken at once so that the text can be made
+// later, on another thread, while the groups are sorted again: numbers
+// and the bytes of the names (in one buffer), folders by number in the
+// folder table (which only a new scan changes).
+struct LogSnapshot {
+    struct Row {
+        bool header = false;
+        int32_t groupId = 0;
+        int32_t count = 0;
+        FolderId folder = 0;       // header: the group's; member: its own
+        uint32_t name = 0;         // header: the group's name; member: its own (not in same-name groups)
+        uint32_t nameLength = 0;
+        int64_t size = 0;
+        DateTime created = 0;
+        DateTime modified = 0;
+        double similarity = 100.0;
+    };
+    int scanObject = 0;
+    int scanCase = 0;
+    int64_t memberCount = 0;
+    int64_t groupCount = 0;
+    const FolderTable* folders = nullptr;
+    std::vector<Row> rows;
+    std::string names;
+};
+
+namespace {
+
+uint32_t Keep(std::string& names, const std::string& name)
 {
-    return ScanLogText(state.Candidates, state.ScanObject, state.ScanCase, state.ResultRows, memberCount, groupCount);
+    const auto at = uint32_t(names.size());
+    names += name;
+    return at;
 }
 
-std::string ScanLogText(const CandidateList& candidates, int scanObject, int scanCase, const ResultRowList& rows,
-                        int64_t memberCount, int64_t groupCount)
+LogSnapshot TakeLogSnapshot(const SessionState& state, int64_t memberCount, int64_t groupCount)
 {
-    LogLines out(rows.size());
+    LogSnapshot snap;
+    snap.scanObject = state.ScanObject;
+    snap.scanCase = state.ScanCase;
+    snap.memberCount = memberCount;
+    snap.groupCount = groupCount;
+    snap.folders = &state.Candidates.folders;
+    snap.rows.reserve(state.ResultRows.size());
+    VisitFileGroups(state.Candidates, state.ScanCase, [&](const auto& groups) {
+        for (const ResultRow& row : state.ResultRows) {
+            LogSnapshot::Row& r = snap.rows.emplace_back();
+            r.header = row.RowKind == rkHeader;
+            r.groupId = row.GroupId;
+            if (row.Group >= groups.size())
+                continue;
+            const auto& g = groups[row.Group];
+            r.count = g.Count();
+            using Group = std::decay_t<decltype(g)>;
+            if (r.header) {
+                r.name = Keep(snap.names, g.name);
+                r.nameLength = uint32_t(g.name.size());
+                if constexpr (!std::is_same_v<Group, TSearchStat>)
+                    r.folder = g.folder;
+                continue;
+            }
+            if (row.Member >= g.members.size())
+                continue;
+            const auto& m = g.members[row.Member];
+            r.folder = m.folder;
+            r.size = m.size;
+            r.created = m.created;
+            r.modified = m.modified;
+            if constexpr (!std::is_same_v<Group, TSearchStat>) {
+                r.name = Keep(snap.names, m.name);
+                r.nameLength = uint32_t(m.name.size());
+            }
+            if constexpr (std::is_same_v<Group, TSearchSimilar>)
+                r.similarity = m.similarity;
+        }
+    });
+    return snap;
+}
+
+std::string LogText(const LogSnapshot& snap)
+{
+    LogLines out(snap.rows.size());
     out.Raw("[BASIC]");
-    out.Put("Scan Object", ScanLogObjectCode(scanObject, scanCase));
-    out.Put("Scan Case", ScanLogCaseCode(scanCase));
-    out.Put("Group Count", groupCount);
-    out.Put("Unit Count", memberCount);
+    out.Put("Scan Object", ScanLogObjectCode(snap.scanObject, snap.scanCase));
+    out.Put("Scan Case", ScanLogCaseCode(snap.scanCase));
+    out.Put("Group Count", snap.groupCount);
+    out.Put("Unit Count", snap.memberCount);
     out.Raw("[DETAILS]");
 
     // Only file rows exist so far; rows of other kinds write nothing.
-    const bool similar = scanCase == 4;
-    const bool files = (scanCase >= 1 && scanCase <= 4) &&
-                       (scanObject == soBasic || scanObject == soMusic || scanObject == soPicture);
+    const bool sameName = snap.scanCase == 1;
+    const bool similar = snap.scanCase == 4;
+    const bool files = (snap.scanCase >= 1 && snap.scanCase <= 4) &&
+                       (snap.scanObject == soBasic || snap.scanObject == soMusic || snap.scanObject == soPicture);
     if (!files)
         return out.Take();
+    const FolderTable& folders = *snap.folders;
+    auto text = [&](uint32_t at, uint32_t length) { return std::string(snap.names, at, length); };
     long long g = -1, j = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const bool header = rows[i].RowKind == rkHeader;
-        if (header) {
+    std::string groupName; // the group's name, which its members' lines repeat
+    for (const LogSnapshot::Row& r : snap.rows) {
+        if (r.header) {
             ++g;
             j = 0;
         }
         const std::string group = "Group" + std::to_string(g);
         if (g < 0)
             continue;
-        auto putHeader = [&](const auto& r) {
-            out.Put(group + "Name", r.Name);
-            out.Put(group + "Num", r.Count);
-            out.Put(group + "GroupID", r.GroupId);
-        };
+        if (r.header) {
+            groupName = text(r.name, r.nameLength);
+            // The header's title: the shared name, or the first file's full path.
+            out.Put(group + "Name", sameName ? groupName : folders.Path(r.folder) + groupName);
+            out.Put(group + "Num", r.count);
+            out.Put(group + "GroupID", r.groupId);
+            continue;
+        }
         const std::string item = group + "_File" + std::to_string(j);
         if (similar) {
-            TSearchSimilarResult r = SimilarResultRecord(candidates, scanCase, rows, i);
-            if (header) {
-                putHeader(r);
-                continue;
-            }
-            out.Put(item + "_Similarity", RealText(r.Similarity));
-            out.Put(item + "_FileSize", r.Size);
-            out.Put(item + "_ModifyTime", DateTimeText(r.Modified));
-            out.Put(item + "_FilePath", r.FullPath);
+            out.Put(item + "_Similarity", RealText(r.similarity));
+            out.Put(item + "_FileSize", r.size);
+            out.Put(item + "_ModifyTime", DateTimeText(r.modified));
+            out.Put(item + "_FilePath", folders.Path(r.folder) + text(r.name, r.nameLength));
         } else {
-            TSearchResult r = FileResultRecord(candidates, scanCase, rows, i);
-            if (header) {
-                putHeader(r);
-                continue;
-            }
-            out.Put(item + "_FileName", r.Name);
-            out.Put(item + "_FileSize", r.Size);
-            out.Put(item + "_CreateTime", DateTimeText(r.Created));
-            out.Put(item + "_ModifyTime", DateTimeText(r.Modified));
-            out.Put(item + "_FilePath", r.Path);
+            out.Put(item + "_FileName", groupName);
+            out.Put(item + "_FileSize", r.size);
+            out.Put(item + "_CreateTime", DateTimeText(r.created));
+            out.Put(item + "_ModifyTime", DateTimeText(r.modified));
+            // Same name: the folder alone; otherwise the full path.
+            out.Put(item + "_FilePath",
+                    sameName ? folders.Path(r.folder) : folders.Path(r.folder) + text(r.name, r.nameLength));
         }
         ++j;
     }
     return out.Take();
 }
 
+} // namespace
+
+std::string ScanLogText(const SessionState& state, int64_t memberCount, int64_t groupCount)
+{
+    return LogText(TakeLogSnapshot(state, memberCount, groupCount));
+}
+
 namespace {
 
 // Logs written one after another on a thread of their own, so that a large
-// result does not hold up the window. A job reads the candidate groups it
-// was given; whoever changes them waits for the jobs first.
+// result does not hold up the window. A job reads its snapshot and the
+// folder table; whoever clears the table waits for the jobs first.
 class LogWriter {
 public:
     static LogWriter& Instance()
@@ -221,10 +302,8 @@ std::string QueueScanLog(const SessionState& state, int64_t memberCount, int64_t
     const std::string path = NewLogPath();
     if (path.empty())
         return {};
-    LogWriter::Instance().Queue([path, &candidates = state.Candidates, object = state.ScanObject,
-                                 scanCase = state.ScanCase, rows = state.ResultRows, memberCount, groupCount] {
-        AtomicWriteFile(path, ScanLogText(candidates, object, scanCase, rows, memberCount, groupCount));
-    });
+    auto snap = std::make_shared<const LogSnapshot>(TakeLogSnapshot(state, memberCount, groupCount));
+    LogWriter::Instance().Queue([path, snap] { AtomicWriteFile(path, LogText(*snap)); });
     return path;
 }
 

@@ -18,8 +18,6 @@ int ScanLogCaseCode(int scanCase);
 
 // The whole text of a log of state.ResultRows (CR LF line ends). O(rows).
 std::string ScanLogText(const SessionState& state, int64_t memberCount, int64_t groupCount);
-std::string ScanLogText(const CandidateList& candidates, int scanObject, int scanCase, const ResultRowList& rows,
-                        int64_t memberCount, int64_t groupCount);
 
 // Writes one log into LogsFolder() (created when missing), named by the
 // local time of writing; a log of the same second is replaced. The file is
@@ -28,9 +26,10 @@ std::string ScanLogText(const CandidateList& candidates, int scanObject, int sca
 std::string WriteScanLog(const SessionState& state, int64_t memberCount, int64_t groupCount);
 
 // The same log written on a thread of its own after the ones queued before
-// it (its text made there too, from a copy of the rows): the window goes on
-// at once. Returns the path it will have. The job reads state.Candidates:
-// anything that changes or frees them calls WaitForScanLogs first.
+// it: what it shows of the rows is copied at once, its text made there,
+// so the window goes on and may sort again. Returns the path it will have.
+// The job reads the folder table of state.Candidates: whoever clears or
+// frees it calls WaitForScanLogs first.
 std::string QueueScanLog(const SessionState& state, int64_t memberCount, int64_t groupCount);
 // Until every queued log is written.
 void WaitForScanLogs();
