@@ -1,8 +1,13 @@
 // Building and re-sorting a result list of about a million rows.
+#include "platform/AppPaths.h"
 #include "results/ResultList.h"
+#include "results/ScanLog.h"
 
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <random>
 
 using namespace kvl;
@@ -58,3 +63,29 @@ void BM_BuildAndSortMillionRows(benchmark::State& bench)
 BENCHMARK(BM_BuildAndSortMillionRows)->Arg(2)->Arg(4)->Arg(99999)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// What a re-sort with Auto Log on costs the window: the rows built and sorted
+// again and the log's snapshot taken (its text is made on the log thread).
+void BM_BuildAndSortMillionRowsWithLog(benchmark::State& bench)
+{
+    const int perGroup = int(bench.range(0));
+    const int groups = 1000000 / (perGroup + 1);
+    // Logs into a folder of their own.
+    char folder[] = "/tmp/kvl-bench-logs-XXXXXX";
+    if (!::mkdtemp(folder))
+        return;
+    AppPaths paths = Paths();
+    paths.LogsFolder = std::string(folder) + "/";
+    SetPaths(paths);
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        SessionState s = MakeResult(groups, perGroup);
+        bench.ResumeTiming();
+        BuildResultRows(s, true);
+        bench.PauseTiming();
+        WaitForScanLogs();
+        bench.ResumeTiming();
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_BuildAndSortMillionRowsWithLog)->Arg(4)->Unit(benchmark::kMillisecond);

@@ -138,6 +138,10 @@ void TWindowRunControl::PumpNow()
         messageChanged_ = false;
         page_->SetMessage(QString::fromStdString(message_));
     }
+    if (gaugeChanged_ && page_) {
+        gaugeChanged_ = false;
+        page_->SetGauge(GaugeMaximum(), GaugePosition());
+    }
     if (onPump)
         onPump(++pumps_);
     QCoreApplication::processEvents();
@@ -147,15 +151,17 @@ void TWindowRunControl::PumpNow()
 void TWindowRunControl::SetGaugeMaximum(int64_t maximum)
 {
     RunControl::SetGaugeMaximum(maximum);
+    gaugeChanged_ = false;
     if (page_)
         page_->SetGauge(GaugeMaximum(), GaugePosition());
 }
 
 void TWindowRunControl::SetGaugePosition(int64_t position)
 {
+    // Shown at the next pump: a bar repaints on most changes, and a walk
+    // moves it once per folder.
     RunControl::SetGaugePosition(position);
-    if (page_)
-        page_->SetGauge(GaugeMaximum(), GaugePosition());
+    gaugeChanged_ = true;
 }
 
 void TWindowRunControl::SetScanMessage(const std::string& text)

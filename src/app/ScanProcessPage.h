@@ -72,6 +72,7 @@ private:
     long pumps_ = 0;
     std::string message_;
     bool messageChanged_ = false;
+    bool gaugeChanged_ = false; // a position not shown yet
 };
 
 } // namespace kvl

@@ -80,7 +80,11 @@ public:
     // walk; waits at most `waitMs` for one, giving false with timedOut set.
     bool Next(WalkBatch& batch, int waitMs, bool& timedOut);
     // Holds the walk still (while the scan is paused), or lets it go on.
-    void SetPaused(bool paused) { paused_ = paused; }
+    void SetPaused(bool paused)
+    {
+        if (paused_.load(std::memory_order_relaxed) != paused) // no store (and no cache traffic) per event
+            paused_ = paused;
+    }
     // Ends the walk early (Stop).
     void Cancel();
 
