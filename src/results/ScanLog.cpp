@@ -1,18 +1,16 @@
 #include "results/ScanLog.h"
 
 #include "common/AtomicFile.h"
+#include "common/JobThread.h"
 #include "platform/AppPaths.h"
 #include "results/ResultGroups.h"
 #include "results/ResultList.h"
 
 #include <condition_variable>
 #include <cstdio>
-#include <deque>
-#include <functional>
+#include <mutex>
 #include <memory>
 #include <type_traits>
-#include <mutex>
-#include <thread>
 
 namespace kvl {
 
@@ -219,66 +217,12 @@ std::string ScanLogText(const SessionState& state, int64_t memberCount, int64_t 
 namespace {
 
 // Logs written one after another on a thread of their own, so that a large
-// result does not hold up the window. A job reads its snapshot and the
-// folder table; whoever clears the table waits for the jobs first.
-class LogWriter {
-public:
-    static LogWriter& Instance()
-    {
-        static LogWriter writer;
-        return writer;
-    }
-    ~LogWriter()
-    {
-        Wait();
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            quit_ = true;
-        }
-        wake_.notify_all();
-        if (thread_.joinable())
-            thread_.join();
-    }
-    void Queue(std::function<void()> job)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!thread_.joinable())
-            thread_ = std::thread([this] { Run(); });
-        jobs_.push_back(std::move(job));
-        wake_.notify_all();
-    }
-    void Wait()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        idle_.wait(lock, [&] { return jobs_.empty() && !busy_; });
-    }
-
-private:
-    void Run()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [&] { return quit_ || !jobs_.empty(); });
-            if (jobs_.empty())
-                return;
-            std::function<void()> job = std::move(jobs_.front());
-            jobs_.pop_front();
-            busy_ = true;
-            lock.unlock();
-            job();
-            lock.lock();
-            busy_ = false;
-            idle_.notify_all();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_, idle_;
-    std::deque<std::function<void()>> jobs_;
-    bool busy_ = false;
-    bool quit_ = false;
-    std::thread thread_;
-};
+// result does not hold up the window.
+JobThread& LogWriter()
+{
+    static JobThread writer;
+    return writer;
+}
 
 // The path of a new log, its folder made; empty when it cannot be.
 std::string NewLogPath()
@@ -297,16 +241,44 @@ std::string WriteScanLog(const SessionState& state, int64_t memberCount, int64_t
     return !path.empty() && AtomicWriteFile(path, ScanLogText(state, memberCount, groupCount)) ? path : std::string();
 }
 
+namespace {
+
+// Queued logs that have not yet taken their snapshot of the groups.
+std::mutex g_readersMutex;
+std::condition_variable g_readersDone;
+int g_readers = 0;
+
+} // namespace
+
 std::string QueueScanLog(const SessionState& state, int64_t memberCount, int64_t groupCount)
 {
     const std::string path = NewLogPath();
     if (path.empty())
         return {};
-    auto snap = std::make_shared<const LogSnapshot>(TakeLogSnapshot(state, memberCount, groupCount));
-    LogWriter::Instance().Queue([path, snap] { AtomicWriteFile(path, LogText(*snap)); });
+    {
+        std::lock_guard<std::mutex> lock(g_readersMutex);
+        ++g_readers;
+    }
+    // The snapshot is taken on the log thread too: a large result shows at
+    // once, and a re-sort waits only for the snapshot, not for the text.
+    LogWriter().Queue([path, &state, memberCount, groupCount] {
+        const LogSnapshot snap = TakeLogSnapshot(state, memberCount, groupCount);
+        {
+            std::lock_guard<std::mutex> lock(g_readersMutex);
+            --g_readers;
+        }
+        g_readersDone.notify_all();
+        AtomicWriteFile(path, LogText(snap));
+    });
     return path;
 }
 
-void WaitForScanLogs() { LogWriter::Instance().Wait(); }
+void WaitForScanLogSnapshots()
+{
+    std::unique_lock<std::mutex> lock(g_readersMutex);
+    g_readersDone.wait(lock, [] { return g_readers == 0; });
+}
+
+void WaitForScanLogs() { LogWriter().Wait(); }
 
 } // namespace kvl

@@ -25,13 +25,17 @@ std::string ScanLogText(const SessionState& state, int64_t memberCount, int64_t 
 // when it could not be written (nothing is shown to the user).
 std::string WriteScanLog(const SessionState& state, int64_t memberCount, int64_t groupCount);
 
-// The same log written on a thread of its own after the ones queued before
-// it: what it shows of the rows is copied at once, its text made there,
-// so the window goes on and may sort again. Returns the path it will have.
-// The job reads the folder table of state.Candidates: whoever clears or
-// frees it calls WaitForScanLogs first.
+// The same log made and written on a thread of its own, after the ones
+// queued before it, so that the window goes on at once. Returns the path it
+// will have. The job first copies what it shows of state's rows and groups
+// (a snapshot), then makes the text from the copy and the folder table:
+// whoever changes the rows or the groups calls WaitForScanLogSnapshots
+// first, whoever clears or frees them WaitForScanLogs. Ticking rows needs
+// neither.
 std::string QueueScanLog(const SessionState& state, int64_t memberCount, int64_t groupCount);
 // Until every queued log is written.
 void WaitForScanLogs();
+// Until every queued log has taken its snapshot.
+void WaitForScanLogSnapshots();
 
 } // namespace kvl

@@ -1,5 +1,6 @@
 #include "scan/Matcher.h"
 
+#include "common/JobThread.h"
 #include "scan/ContentReadPlan.h"
 #include "scan/DirectoryWalk.h"
 #include "scan/NameSimilarity.h"
@@ -668,7 +669,15 @@ CandidateMatcher::CandidateMatcher(SessionState& state, const CriteriaPage& page
 {
 }
 
-CandidateMatcher::~CandidateMatcher() = default;
+CandidateMatcher::~CandidateMatcher()
+{
+    // A large scan's indexes take a noticeable time to give back; that
+    // happens on another thread, so the result shows at once. Nothing in
+    // them refers to the session.
+    static JobThread disposal;
+    Impl* impl = impl_.release();
+    disposal.Queue([impl] { delete impl; });
+}
 
 bool CandidateMatcher::MatchCandidate(const std::string& folder, const ScanEntry& listed)
 {

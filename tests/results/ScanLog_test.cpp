@@ -182,7 +182,7 @@ TEST(ScanLog, BuildWritesOneLogPerRebuildOnlyWhenDue)
     EXPECT_EQ(WriteScanLog(s, 5, 2), "");
 }
 
-TEST(ScanLog, QueuedLogIsTheTextOfTheRowsWhenQueued)
+TEST(ScanLog, QueuedLogIsTheTextOfItsSnapshot)
 {
     TempDir home;
     PathsScope paths(home.Path(), home.Path());
@@ -191,7 +191,9 @@ TEST(ScanLog, QueuedLogIsTheTextOfTheRowsWhenQueued)
     const std::string expected = ScanLogText(s, 5, 2);
     const std::string path = QueueScanLog(s, 5, 2);
     ASSERT_FALSE(path.empty());
-    s.ResultRows.clear(); // the job works from its own copy of the rows
+    WaitForScanLogSnapshots();
+    s.ResultRows.clear(); // once its snapshot is taken, the job needs no rows
+    s.Candidates.sameName.clear();
     WaitForScanLogs();
     EXPECT_EQ(ReadFile(path), expected);
 }
