@@ -13,8 +13,8 @@ namespace kvl {
 
 namespace {
 
-constexpr size_t kBatchEvents = 512;
-constexpr size_t kBatchFolders = 32; // descriptors a batch holds at most
+constexpr size_t kBatchEvents = 2048;
+constexpr size_t kBatchFolders = 64; // descriptors a batch holds at most
 constexpr size_t kQueuedBatches = 4;
 
 // Attribute values with which an entry is looked at as a possible folder:
@@ -153,6 +153,10 @@ uint32_t FolderWalker::FolderIndex(const std::shared_ptr<const WalkFolder>& fold
 void FolderWalker::Emit(WalkEvent::Kind kind, uint32_t folder, const std::string& name, const ScanEntry* facts,
                         bool advancesGauge)
 {
+    if (building_.events.empty()) {
+        building_.events.reserve(kBatchEvents);
+        building_.names.reserve(kBatchEvents * 24);
+    }
     WalkEvent& e = building_.events.emplace_back();
     e.kind = kind;
     e.advancesGauge = advancesGauge;
@@ -161,13 +165,13 @@ void FolderWalker::Emit(WalkEvent::Kind kind, uint32_t folder, const std::string
     e.nameLength = uint32_t(name.size());
     building_.names.append(name);
     if (facts) {
-        e.facts.attributes = facts->attributes;
-        e.facts.size = facts->size;
-        e.facts.modified = facts->modified;
-        e.facts.created = facts->created;
-        e.facts.device = facts->device;
-        e.facts.inode = facts->inode;
-        e.facts.factsKnown = facts->factsKnown;
+        e.attributes = facts->attributes;
+        e.size = facts->size;
+        e.modified = facts->modified;
+        e.created = facts->created;
+        e.device = facts->device;
+        e.inode = facts->inode;
+        e.factsKnown = facts->factsKnown;
     }
     if (building_.events.size() >= kBatchEvents || building_.folders.size() >= kBatchFolders)
         Flush();

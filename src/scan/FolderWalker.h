@@ -51,7 +51,14 @@ struct WalkEvent {
     uint32_t folder = 0;     // in the batch's folders
     uint32_t nameOffset = 0; // in the batch's names
     uint32_t nameLength = 0;
-    ScanEntry facts; // File: everything but the name and folderFd
+    // File: what the listing told (all of it once described).
+    bool factsKnown = false;
+    uint32_t attributes = 0;
+    int64_t size = 0;
+    DateTime modified = 0;
+    DateTime created = 0;
+    uint64_t device = 0;
+    uint64_t inode = 0;
 };
 
 struct WalkBatch {

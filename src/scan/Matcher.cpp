@@ -80,6 +80,14 @@ public:
         }
     }
 
+    // Starts loading the slot a look-up of hash h begins at (a miss costs
+    // more than the rest of the look-up).
+    void Prefetch(uint32_t h) const
+    {
+        if (size_ != 0)
+            __builtin_prefetch(&slots_[h & mask_]);
+    }
+
     // Adds a group whose name (of hash h) is not in the index yet.
     void Add(uint32_t h, GroupIndex group)
     {
@@ -708,6 +716,12 @@ void CandidateMatcher::AddCandidate(const std::string& folder, const ScanEntry& 
     case 4: impl_->AddSimilar(folder, entry); break;
     default: break;
     }
+}
+
+void CandidateMatcher::Prefetch(std::string_view name) const
+{
+    if (impl_->scanCase == 1)
+        impl_->byName.Prefetch(NameIndex::Hash(name));
 }
 
 void CandidateMatcher::Queue(const std::string& folder, const ScanEntry& entry)

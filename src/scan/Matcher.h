@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kvl {
 
@@ -45,6 +46,9 @@ public:
     // at once.
     void Queue(const std::string& folder, const ScanEntry& entry);
     void Drain();
+    // A file about to be queued (a few files ahead): its place in the
+    // indexes starts loading. Only a hint; changes no result.
+    void Prefetch(std::string_view name) const;
     // The walk's pause: reading on the workers holds still too.
     void WaitWhilePaused();
 

@@ -45,12 +45,19 @@ public:
                 Pump(walker);
                 continue;
             }
-            for (const WalkEvent& ev : batch.events) {
+            const std::vector<WalkEvent>& events = batch.events;
+            auto nameOf = [&](const WalkEvent& ev) {
+                return std::string_view(batch.names.data() + ev.nameOffset, ev.nameLength);
+            };
+            for (size_t i = 0; i < events.size(); ++i) {
+                const WalkEvent& ev = events[i];
                 Pump(walker);
                 if (run_.StopRequested())
                     break;
+                if (i + kLookAhead < events.size() && events[i + kLookAhead].kind == WalkEvent::File)
+                    matcher_.Prefetch(nameOf(events[i + kLookAhead]));
                 const WalkFolder& folder = *batch.folders[ev.folder];
-                const std::string_view name(batch.names.data() + ev.nameOffset, ev.nameLength);
+                const std::string_view name = nameOf(ev);
                 switch (ev.kind) {
                 case WalkEvent::Entered:
                     if (state_.PauseState == psPaused)
@@ -64,13 +71,13 @@ public:
                     break;
                 case WalkEvent::File:
                     entry.name.assign(name);
-                    entry.attributes = ev.facts.attributes;
-                    entry.size = ev.facts.size;
-                    entry.modified = ev.facts.modified;
-                    entry.created = ev.facts.created;
-                    entry.device = ev.facts.device;
-                    entry.inode = ev.facts.inode;
-                    entry.factsKnown = ev.facts.factsKnown;
+                    entry.attributes = ev.attributes;
+                    entry.size = ev.size;
+                    entry.modified = ev.modified;
+                    entry.created = ev.created;
+                    entry.device = ev.device;
+                    entry.inode = ev.inode;
+                    entry.factsKnown = ev.factsKnown;
                     entry.folderFd = folder.fd;
                     matcher_.Queue(folder.path, entry);
                     break;
@@ -82,6 +89,8 @@ public:
     }
 
 private:
+    static constexpr size_t kLookAhead = 8; // files between a prefetch and its look-up
+
     // The window's messages; the walker holds still while the run is paused.
     void Pump(FolderWalker& walker)
     {
