@@ -9,6 +9,7 @@
 #include "platform/AppPaths.h"
 #include "platform/DesktopShell.h"
 #include "platform/SingleInstance.h"
+#include "platform/ProcessLimits.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -66,6 +67,7 @@ int RunKelvane(int argc, char** argv)
         return 1;
     }
 
+    RaiseOpenFileLimit();
     static DesktopShell shell;
     SetShell(&shell);
 

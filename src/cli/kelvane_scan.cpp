@@ -9,6 +9,7 @@
 #include "common/VersionNote.h"
 #include "platform/AppPaths.h"
 #include "platform/FileFacts.h"
+#include "platform/ProcessLimits.h"
 #include "results/ResultList.h"
 #include "results/ScanLog.h"
 #include "scan/DriveTree.h"
@@ -19,7 +20,6 @@
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/resource.h>
 
 KVL_EMBED_VERSION(KELVANE_VERSION_TEXT);
 
@@ -53,16 +53,6 @@ std::string Lines(std::string text)
         if (c == '\r')
             c = '\n';
     return text;
-}
-
-// Deep trees hold one open folder per level.
-void RaiseOpenFileLimit()
-{
-    struct rlimit limit {};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
 }
 
 } // namespace

@@ -14,7 +14,7 @@ namespace kvl {
 namespace {
 
 constexpr size_t kBatchEvents = 2048;
-constexpr size_t kBatchFolders = 64; // descriptors a batch holds at most
+constexpr size_t kBatchFolders = 32; // descriptors a batch holds at most
 constexpr size_t kQueuedBatches = 4;
 
 // Attribute values with which an entry is looked at as a possible folder:

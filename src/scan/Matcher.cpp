@@ -582,7 +582,7 @@ struct CandidateMatcher::Impl {
     std::unique_ptr<ContentBatch> walking, reading;
     uint32_t batchSerial = 0;
     size_t batchLimit = 4096;
-    static constexpr size_t kBatchFolders = 200; // open descriptors a batch holds at most
+    static constexpr size_t kBatchFolders = 128; // open descriptors a batch holds at most
     std::unique_ptr<ContentReadPool> pool;        // last: its workers stop before the batches go
 
     void Queue(const std::string& folder, const ScanEntry& listed)
