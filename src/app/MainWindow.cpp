@@ -201,12 +201,11 @@ TDeleteDuplicatesForm::TDeleteDuplicatesForm(QWidget* parent) : QWidget(parent)
 
 TDeleteDuplicatesForm::~TDeleteDuplicatesForm()
 {
-    WaitForScanLogs(); // a log being written reads the groups
+    WaitForScanLogs(); // written before the program ends
 }
 
 void TDeleteDuplicatesForm::ClearResults()
 {
-    WaitForScanLogs();
     state_.Candidates.Clear();
     state_.ResultRows.clear();
 }

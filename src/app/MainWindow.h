@@ -149,7 +149,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Empties the candidate groups and rows (after any log still reading them).
+    // Empties the candidate groups and rows.
     void ClearResults();
     void BuildHeader();
     void BuildMenus();

@@ -61,7 +61,6 @@ std::string ResultSummaryText(const SessionState& state, const ResultSummary& co
 ResultSummary BuildResultRows(SessionState& state, bool autoLog)
 {
     state.SelectedCount = 0;
-    WaitForScanLogSnapshots(); // the groups are sorted and the rows refilled below
     if (state.Candidates.Empty())
         return {};
     if (IsFileCase(state.ScanCase))

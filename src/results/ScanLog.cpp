@@ -6,9 +6,7 @@
 #include "results/ResultGroups.h"
 #include "results/ResultList.h"
 
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <memory>
 #include <type_traits>
 
@@ -71,18 +69,21 @@ int ScanLogCaseCode(int scanCase)
     }
 }
 
-// What a log shows of the rows, taken at once so that the text can be made
-// later, on another thread, while the groups are sorted again: numbers
-// and the bytes of the names (in one buffer), folders by number in the
-// folder table (which only a new scan changes).
+// What a log shows of the rows, taken at once on the caller's thread so
+// that the text can be made later, on another thread, whatever happens to
+// the rows and groups meanwhile: numbers, and the bytes of the names and of
+// each folder used once (in one buffer).
 struct LogSnapshot {
+    struct Text {
+        uint32_t at = 0;
+        uint32_t length = 0;
+    };
     struct Row {
         bool header = false;
         int32_t groupId = 0;
         int32_t count = 0;
-        FolderId folder = 0;       // header: the group's; member: its own
-        uint32_t name = 0;         // header: the group's name; member: its own (not in same-name groups)
-        uint32_t nameLength = 0;
+        Text folder; // header: the group's; member: its own
+        Text name;   // header: the group's name; member: its own (not in same-name groups)
         int64_t size = 0;
         DateTime created = 0;
         DateTime modified = 0;
@@ -92,18 +93,18 @@ struct LogSnapshot {
     int scanCase = 0;
     int64_t memberCount = 0;
     int64_t groupCount = 0;
-    const FolderTable* folders = nullptr;
     std::vector<Row> rows;
-    std::string names;
+    std::string texts;
+    std::string Of(Text t) const { return std::string(texts, t.at, t.length); }
 };
 
 namespace {
 
-uint32_t Keep(std::string& names, const std::string& name)
+LogSnapshot::Text Keep(std::string& texts, const std::string& text)
 {
-    const auto at = uint32_t(names.size());
-    names += name;
-    return at;
+    const LogSnapshot::Text t{uint32_t(texts.size()), uint32_t(text.size())};
+    texts += text;
+    return t;
 }
 
 LogSnapshot TakeLogSnapshot(const SessionState& state, int64_t memberCount, int64_t groupCount)
@@ -113,8 +114,19 @@ LogSnapshot TakeLogSnapshot(const SessionState& state, int64_t memberCount, int6
     snap.scanCase = state.ScanCase;
     snap.memberCount = memberCount;
     snap.groupCount = groupCount;
-    snap.folders = &state.Candidates.folders;
     snap.rows.reserve(state.ResultRows.size());
+    const FolderTable& table = state.Candidates.folders;
+    std::vector<LogSnapshot::Text> folders(table.Size());
+    std::vector<bool> kept(table.Size(), false);
+    auto folder = [&](FolderId id) {
+        if (id >= table.Size())
+            return LogSnapshot::Text{};
+        if (!kept[id]) {
+            folders[id] = Keep(snap.texts, table.Path(id));
+            kept[id] = true;
+        }
+        return folders[id];
+    };
     VisitFileGroups(state.Candidates, state.ScanCase, [&](const auto& groups) {
         for (const ResultRow& row : state.ResultRows) {
             LogSnapshot::Row& r = snap.rows.emplace_back();
@@ -126,23 +138,20 @@ LogSnapshot TakeLogSnapshot(const SessionState& state, int64_t memberCount, int6
             r.count = g.Count();
             using Group = std::decay_t<decltype(g)>;
             if (r.header) {
-                r.name = Keep(snap.names, g.name);
-                r.nameLength = uint32_t(g.name.size());
+                r.name = Keep(snap.texts, g.name);
                 if constexpr (!std::is_same_v<Group, TSearchStat>)
-                    r.folder = g.folder;
+                    r.folder = folder(g.folder);
                 continue;
             }
             if (row.Member >= g.members.size())
                 continue;
             const auto& m = g.members[row.Member];
-            r.folder = m.folder;
+            r.folder = folder(m.folder);
             r.size = m.size;
             r.created = m.created;
             r.modified = m.modified;
-            if constexpr (!std::is_same_v<Group, TSearchStat>) {
-                r.name = Keep(snap.names, m.name);
-                r.nameLength = uint32_t(m.name.size());
-            }
+            if constexpr (!std::is_same_v<Group, TSearchStat>)
+                r.name = Keep(snap.texts, m.name);
             if constexpr (std::is_same_v<Group, TSearchSimilar>)
                 r.similarity = m.similarity;
         }
@@ -167,8 +176,6 @@ std::string LogText(const LogSnapshot& snap)
                        (snap.scanObject == soBasic || snap.scanObject == soMusic || snap.scanObject == soPicture);
     if (!files)
         return out.Take();
-    const FolderTable& folders = *snap.folders;
-    auto text = [&](uint32_t at, uint32_t length) { return std::string(snap.names, at, length); };
     long long g = -1, j = 0;
     std::string groupName; // the group's name, which its members' lines repeat
     for (const LogSnapshot::Row& r : snap.rows) {
@@ -180,9 +187,9 @@ std::string LogText(const LogSnapshot& snap)
         if (g < 0)
             continue;
         if (r.header) {
-            groupName = text(r.name, r.nameLength);
+            groupName = snap.Of(r.name);
             // The header's title: the shared name, or the first file's full path.
-            out.Put(group + "Name", sameName ? groupName : folders.Path(r.folder) + groupName);
+            out.Put(group + "Name", sameName ? groupName : snap.Of(r.folder) + groupName);
             out.Put(group + "Num", r.count);
             out.Put(group + "GroupID", r.groupId);
             continue;
@@ -192,15 +199,14 @@ std::string LogText(const LogSnapshot& snap)
             out.Put(item + "_Similarity", RealText(r.similarity));
             out.Put(item + "_FileSize", r.size);
             out.Put(item + "_ModifyTime", DateTimeText(r.modified));
-            out.Put(item + "_FilePath", folders.Path(r.folder) + text(r.name, r.nameLength));
+            out.Put(item + "_FilePath", snap.Of(r.folder) + snap.Of(r.name));
         } else {
             out.Put(item + "_FileName", groupName);
             out.Put(item + "_FileSize", r.size);
             out.Put(item + "_CreateTime", DateTimeText(r.created));
             out.Put(item + "_ModifyTime", DateTimeText(r.modified));
             // Same name: the folder alone; otherwise the full path.
-            out.Put(item + "_FilePath",
-                    sameName ? folders.Path(r.folder) : folders.Path(r.folder) + text(r.name, r.nameLength));
+            out.Put(item + "_FilePath", sameName ? snap.Of(r.folder) : snap.Of(r.folder) + snap.Of(r.name));
         }
         ++j;
     }
@@ -241,42 +247,14 @@ std::string WriteScanLog(const SessionState& state, int64_t memberCount, int64_t
     return !path.empty() && AtomicWriteFile(path, ScanLogText(state, memberCount, groupCount)) ? path : std::string();
 }
 
-namespace {
-
-// Queued logs that have not yet taken their snapshot of the groups.
-std::mutex g_readersMutex;
-std::condition_variable g_readersDone;
-int g_readers = 0;
-
-} // namespace
-
 std::string QueueScanLog(const SessionState& state, int64_t memberCount, int64_t groupCount)
 {
     const std::string path = NewLogPath();
     if (path.empty())
         return {};
-    {
-        std::lock_guard<std::mutex> lock(g_readersMutex);
-        ++g_readers;
-    }
-    // The snapshot is taken on the log thread too: a large result shows at
-    // once, and a re-sort waits only for the snapshot, not for the text.
-    LogWriter().Queue([path, &state, memberCount, groupCount] {
-        const LogSnapshot snap = TakeLogSnapshot(state, memberCount, groupCount);
-        {
-            std::lock_guard<std::mutex> lock(g_readersMutex);
-            --g_readers;
-        }
-        g_readersDone.notify_all();
-        AtomicWriteFile(path, LogText(snap));
-    });
+    auto snap = std::make_shared<const LogSnapshot>(TakeLogSnapshot(state, memberCount, groupCount));
+    LogWriter().Queue([path, snap] { AtomicWriteFile(path, LogText(*snap)); });
     return path;
-}
-
-void WaitForScanLogSnapshots()
-{
-    std::unique_lock<std::mutex> lock(g_readersMutex);
-    g_readersDone.wait(lock, [] { return g_readers == 0; });
 }
 
 void WaitForScanLogs() { LogWriter().Wait(); }

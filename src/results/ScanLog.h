@@ -25,17 +25,12 @@ std::string ScanLogText(const SessionState& state, int64_t memberCount, int64_t 
 // when it could not be written (nothing is shown to the user).
 std::string WriteScanLog(const SessionState& state, int64_t memberCount, int64_t groupCount);
 
-// The same log made and written on a thread of its own, after the ones
-// queued before it, so that the window goes on at once. Returns the path it
-// will have. The job first copies what it shows of state's rows and groups
-// (a snapshot), then makes the text from the copy and the folder table:
-// whoever changes the rows or the groups calls WaitForScanLogSnapshots
-// first, whoever clears or frees them WaitForScanLogs. Ticking rows needs
-// neither.
+// The same log written on a thread of its own, after the ones queued
+// before it, so that the window goes on at once: what it shows of the rows
+// is copied now (O(rows)), its text made there. Returns the path it will
+// have.
 std::string QueueScanLog(const SessionState& state, int64_t memberCount, int64_t groupCount);
-// Until every queued log is written.
+// Until every queued log is written (before the program ends).
 void WaitForScanLogs();
-// Until every queued log has taken its snapshot.
-void WaitForScanLogSnapshots();
 
 } // namespace kvl

@@ -191,9 +191,8 @@ TEST(ScanLog, QueuedLogIsTheTextOfItsSnapshot)
     const std::string expected = ScanLogText(s, 5, 2);
     const std::string path = QueueScanLog(s, 5, 2);
     ASSERT_FALSE(path.empty());
-    WaitForScanLogSnapshots();
-    s.ResultRows.clear(); // once its snapshot is taken, the job needs no rows
-    s.Candidates.sameName.clear();
+    s.ResultRows.clear(); // the job works from its snapshot alone
+    s.Candidates.Clear();
     WaitForScanLogs();
     EXPECT_EQ(ReadFile(path), expected);
 }
