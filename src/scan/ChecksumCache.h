@@ -39,6 +39,10 @@ struct ContentKey {
     bool operator==(const ContentKey&) const = default;
 };
 
+struct ContentKeyHash {
+    size_t operator()(const ContentKey& k) const { return size_t(k.digest.low ^ (k.digest.high * 31) ^ k.crc); }
+};
+
 enum class ReadOutcome { Done, Unreadable, Stopped };
 
 // One file read in stages with one open: its first bytes, then on to the

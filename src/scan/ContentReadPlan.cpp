@@ -37,7 +37,7 @@ void ContentBatch::CloseFolders()
 
 size_t ContentReadPlanner::SizedKeyHash::operator()(const SizedKey& k) const
 {
-    return size_t(k.key.digest.low ^ (k.key.digest.high * 31) ^ k.key.crc ^ uint64_t(k.size) * 0x9E3779B97F4A7C15ull);
+    return ContentKeyHash()(k.key) ^ size_t(uint64_t(k.size) * 0x9E3779B97F4A7C15ull);
 }
 
 void ContentReadPlanner::Pair(Waiting& first, bool isFirst, const ContentBatch& batch, uint32_t folder, ReadJob job,

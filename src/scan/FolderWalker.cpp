@@ -164,15 +164,8 @@ void FolderWalker::Emit(WalkEvent::Kind kind, uint32_t folder, const std::string
     e.nameOffset = uint32_t(building_.names.size());
     e.nameLength = uint32_t(name.size());
     building_.names.append(name);
-    if (facts) {
-        e.attributes = facts->attributes;
-        e.size = facts->size;
-        e.modified = facts->modified;
-        e.created = facts->created;
-        e.device = facts->device;
-        e.inode = facts->inode;
-        e.factsKnown = facts->factsKnown;
-    }
+    if (facts)
+        e.KeepFacts(*facts);
     if (building_.events.size() >= kBatchEvents || building_.folders.size() >= kBatchFolders)
         Flush();
 }

@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_set>
 #include <vector>
@@ -52,6 +53,29 @@ struct WalkEvent {
     uint32_t nameOffset = 0; // in the batch's names
     uint32_t nameLength = 0;
     // File: what the listing told (all of it once described).
+    void KeepFacts(const ScanEntry& e)
+    {
+        factsKnown = e.factsKnown;
+        attributes = e.attributes;
+        size = e.size;
+        modified = e.modified;
+        created = e.created;
+        device = e.device;
+        inode = e.inode;
+    }
+    // The entry as listed: these facts, the name and the folder's descriptor.
+    void FillEntry(std::string_view name, int folderFd, ScanEntry& e) const
+    {
+        e.name.assign(name);
+        e.factsKnown = factsKnown;
+        e.attributes = attributes;
+        e.size = size;
+        e.modified = modified;
+        e.created = created;
+        e.device = device;
+        e.inode = inode;
+        e.folderFd = folderFd;
+    }
     bool factsKnown = false;
     uint32_t attributes = 0;
     int64_t size = 0;

@@ -25,10 +25,6 @@ namespace {
 
 using GroupIndex = uint32_t;
 
-struct ContentKeyHash {
-    size_t operator()(const ContentKey& k) const { return size_t(k.digest.low ^ (k.digest.high * 31) ^ k.crc); }
-};
-
 // Groups of one file size in a content scan. A file is compared in stages,
 // each cheaper than the next and each able to rule groups out: equal size,
 // equal first bytes, equal whole content. The heads' keys are read only when

@@ -70,15 +70,7 @@ public:
                     run_.SetScanMessage(message_);
                     break;
                 case WalkEvent::File:
-                    entry.name.assign(name);
-                    entry.attributes = ev.attributes;
-                    entry.size = ev.size;
-                    entry.modified = ev.modified;
-                    entry.created = ev.created;
-                    entry.device = ev.device;
-                    entry.inode = ev.inode;
-                    entry.factsKnown = ev.factsKnown;
-                    entry.folderFd = folder.fd;
+                    ev.FillEntry(name, folder.fd, entry);
                     matcher_.Queue(folder.path, entry);
                     break;
                 }
