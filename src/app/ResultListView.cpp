@@ -1,6 +1,11 @@
 #include "app/ResultListView.h"
 
 #include "app/ResultListItemModel.h"
+#include "results/DeletionOptionsWidget.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -19,6 +24,34 @@ void SetUpResultListView(QTreeView* view, ResultListItemModel* model)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->header()->setStretchLastSection(false);
     view->header()->setSectionsClickable(true);
+}
+
+ResultStatusPanel SetUpResultStatusPanel(QWidget* panel, const char* statusName, const QString& selectAllText)
+{
+    auto* g = new QGridLayout(panel);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setHorizontalSpacing(12);
+    ResultStatusPanel p;
+    p.status = new QLabel(panel);
+    p.status->setObjectName(statusName);
+    p.status->setProperty("role", "summary");
+    auto* noteCaption = new QLabel("Note:", panel);
+    noteCaption->setObjectName("labNoteCaption");
+    p.note = new QLabel(panel);
+    p.note->setObjectName("labNote");
+    p.note->setProperty("role", "note");
+    p.note->setWordWrap(true);
+    p.selectAll = new QCheckBox(selectAllText, panel);
+    p.selectAll->setObjectName("chkSelectAll");
+    p.deleteOptions = new TDeletionOptionsWidget(panel);
+    g->addWidget(p.status, 0, 0, 1, 2);
+    g->addWidget(p.selectAll, 0, 2, Qt::AlignRight);
+    g->addWidget(noteCaption, 1, 0, Qt::AlignTop);
+    g->addWidget(p.note, 1, 1, Qt::AlignTop);
+    g->addWidget(p.deleteOptions, 1, 2, 2, 1, Qt::AlignRight | Qt::AlignTop);
+    g->setColumnStretch(1, 1);
+    g->setRowStretch(2, 1);
+    return p;
 }
 
 int TickPictureLineAt(const QTreeView* view, const QMouseEvent* event)

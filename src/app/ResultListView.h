@@ -1,12 +1,29 @@
 #pragma once
 // What every view of the result rows shares (the Result page's list and the
-// enlarged window's): the look of the list and where a press ticks a line.
+// enlarged window's): the look of the list, where a press ticks a line, and
+// the panel under the list.
+class QCheckBox;
+class QLabel;
 class QMouseEvent;
+class QString;
 class QTreeView;
+class QWidget;
 
 namespace kvl {
 
 class ResultListItemModel;
+class TDeletionOptionsWidget;
+
+// The panel under a result list, laid out in a grid on panel: the summary
+// (named statusName), "Note:" and the note, the select-all box and the
+// deletion options.
+struct ResultStatusPanel {
+    QLabel* status;
+    QLabel* note;
+    QCheckBox* selectAll;
+    TDeletionOptionsWidget* deleteOptions;
+};
+ResultStatusPanel SetUpResultStatusPanel(QWidget* panel, const char* statusName, const QString& selectAllText);
 
 // Shows model in view: whole-row selection, read-only, member lines indented.
 void SetUpResultListView(QTreeView* view, ResultListItemModel* model);

@@ -9,7 +9,6 @@
 #include "results/ResultRowOpen.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -44,30 +43,11 @@ TResultPage::TResultPage(SessionState& state, QWidget* parent) : QWidget(parent)
     panBottom = new QWidget(this);
     panBottom->setObjectName("panResultBottom");
     panBottom->setFixedHeight(121);
-    auto* g = new QGridLayout(panBottom);
-    g->setContentsMargins(0, 0, 0, 0);
-    g->setHorizontalSpacing(12);
-    labStatus = new QLabel(panBottom);
-    labStatus->setObjectName("labResultStatus");
-    labStatus->setProperty("role", "summary");
-    auto* noteCaption = new QLabel("Note:", panBottom);
-    noteCaption->setObjectName("labNoteCaption");
-    labNote = new QLabel(panBottom);
-    labNote->setObjectName("labNote");
-    labNote->setProperty("role", "note");
-    labNote->setWordWrap(true);
-    chkSelectAll = new QCheckBox("Select All Duplicates", panBottom);
-    chkSelectAll->setObjectName("chkSelectAll");
-
-    grpDeleteOption = new TDeletionOptionsWidget(panBottom);
-
-    g->addWidget(labStatus, 0, 0, 1, 2);
-    g->addWidget(chkSelectAll, 0, 2, Qt::AlignRight);
-    g->addWidget(noteCaption, 1, 0, Qt::AlignTop);
-    g->addWidget(labNote, 1, 1, Qt::AlignTop);
-    g->addWidget(grpDeleteOption, 1, 2, 2, 1, Qt::AlignRight | Qt::AlignTop);
-    g->setColumnStretch(1, 1);
-    g->setRowStretch(2, 1);
+    const ResultStatusPanel panel = SetUpResultStatusPanel(panBottom, "labResultStatus", "Select All Duplicates");
+    labStatus = panel.status;
+    labNote = panel.note;
+    chkSelectAll = panel.selectAll;
+    grpDeleteOption = panel.deleteOptions;
     v->addWidget(panBottom);
 
     // Ticking: every copy but the first of each group, or none.

@@ -14,7 +14,6 @@
 #include "results/ResultRowOpen.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -88,27 +87,11 @@ TfrmZoomIn::TfrmZoomIn(TDeleteDuplicatesForm& form, QWidget* parent) : QDialog(p
 
     panStatus = new QWidget(this);
     panStatus->setObjectName("panStatus");
-    auto* g = new QGridLayout(panStatus);
-    g->setContentsMargins(0, 0, 0, 0);
-    g->setHorizontalSpacing(12);
-    labStatus = new QLabel(panStatus);
-    labStatus->setObjectName("labStatus");
-    labStatus->setProperty("role", "summary");
-    auto* noteCaption = new QLabel("Note:", panStatus);
-    labNote = new QLabel(panStatus);
-    labNote->setObjectName("labNote");
-    labNote->setProperty("role", "note");
-    labNote->setWordWrap(true);
-    chkSelectAll = new QCheckBox(panStatus);
-    chkSelectAll->setObjectName("chkSelectAll");
-    grpDeleteOption = new TDeletionOptionsWidget(panStatus);
-    g->addWidget(labStatus, 0, 0, 1, 2);
-    g->addWidget(chkSelectAll, 0, 2, Qt::AlignRight);
-    g->addWidget(noteCaption, 1, 0, Qt::AlignTop);
-    g->addWidget(labNote, 1, 1, Qt::AlignTop);
-    g->addWidget(grpDeleteOption, 1, 2, 2, 1, Qt::AlignRight | Qt::AlignTop);
-    g->setColumnStretch(1, 1);
-    g->setRowStretch(2, 1);
+    const ResultStatusPanel panel = SetUpResultStatusPanel(panStatus, "labStatus", QString());
+    labStatus = panel.status;
+    labNote = panel.note;
+    chkSelectAll = panel.selectAll;
+    grpDeleteOption = panel.deleteOptions;
     body->addWidget(panStatus);
     v->addLayout(body, 1);
 
