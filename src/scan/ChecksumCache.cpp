@@ -49,14 +49,19 @@ void ContentReader::Close()
     fd_ = -1;
 }
 
+int ContentReader::OpenFile(int folderFd, const char* name, const std::string& path)
+{
+    // O_NONBLOCK: should a FIFO have taken the file's place, opening it
+    // must not wait for a writer (the caller's type check then refuses it).
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    return folderFd >= 0 && name ? ::openat(folderFd, name, flags) : ::open(path.c_str(), flags);
+}
+
 ReadOutcome ContentReader::Open(int folderFd, const char* name, const std::string& path, int64_t size,
                                 uint64_t device, uint64_t inode)
 {
     Close();
-    // O_NONBLOCK: should a FIFO have taken the file's place, opening it
-    // must not wait for a writer (the type check below then refuses it).
-    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    fd_ = folderFd >= 0 && name ? ::openat(folderFd, name, flags) : ::open(path.c_str(), flags);
+    fd_ = OpenFile(folderFd, name, path);
     if (fd_ < 0)
         return ReadOutcome::Unreadable;
     struct statx sx {};
@@ -65,6 +70,15 @@ ReadOutcome ContentReader::Open(int folderFd, const char* name, const std::strin
         Close();
         return ReadOutcome::Unreadable;
     }
+    Adopt(fd_, size);
+    return ReadOutcome::Done;
+}
+
+void ContentReader::Adopt(int fd, int64_t size)
+{
+    if (fd != fd_)
+        Close();
+    fd_ = fd;
     if (size > int64_t(kBlockBytes))
         ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL); // worth a call only past one block
     size_ = size;
@@ -73,7 +87,6 @@ ReadOutcome ContentReader::Open(int folderFd, const char* name, const std::strin
         hasher_ = std::make_unique<ContentHasher>();
     else
         hasher_->Reset();
-    return ReadOutcome::Done;
 }
 
 bool ContentReader::Step(int64_t limit, ContentKey& key, ReadOutcome& outcome)

@@ -66,6 +66,12 @@ public:
     // when folderFd is -1 or name is null.
     ReadOutcome Open(int folderFd, const char* name, const std::string& path, int64_t size, uint64_t device,
                      uint64_t inode);
+    // Opens a file for reading, never through a final symbolic link nor
+    // waiting on a FIFO; -1 on failure. The caller checks what it opened.
+    static int OpenFile(int folderFd, const char* name, const std::string& path);
+    // Takes over fd, a regular file of `size` bytes opened and checked by
+    // the caller, to be read from its start; the reader closes it.
+    void Adopt(int fd, int64_t size);
     // Reads on until `limit` bytes from the start are read (all of the file
     // when limit < 0) and gives the key of every byte read so far. stop() is
     // asked before each block; true ends the read with Stopped, after which

@@ -13,15 +13,31 @@ void ContentBatch::Add(const std::string& folder, int folderFd, const ScanEntry&
         folders.push_back(folder);
         folderFds.push_back(folderFd >= 0 ? ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0) : -1);
     }
-    File& f = files.emplace_back(File{uint32_t(folders.size() - 1), false, entry});
+    File& f = files.emplace_back(File{uint32_t(folders.size() - 1), false, entry, ReadOutcome::Stopped, {}});
     f.entry.folderFd = folderFds.back();
 }
 
-void ContentBatch::Describe(size_t i)
+void ContentBatch::Describe(size_t i, const std::function<bool()>& stop)
 {
+    static thread_local ContentReader reader;
     File& f = files[i];
     if (f.entry.factsKnown)
         return;
+    if (readFirstBytes && f.entry.folderFd >= 0) {
+        const int fd = ContentReader::OpenFile(f.entry.folderFd, f.entry.name.c_str(), {});
+        if (fd >= 0) {
+            if (!FetchOpenFileFacts(fd, f.entry)) {
+                ::close(fd);
+                f.gone = true;
+                return;
+            }
+            reader.Adopt(fd, f.entry.size);
+            f.prefixOutcome = reader.ReadTo(ChecksumCache::kPrefixBytes, stop, f.prefixKey);
+            reader.Close();
+            return;
+        }
+        // Not to be opened: described by name, its read fails in turn.
+    }
     f.gone = f.entry.folderFd >= 0 ? !FetchFileFacts(f.entry.folderFd, f.entry.name.c_str(), f.entry)
                                    : !FetchFileFacts(AT_FDCWD, (folders[f.folder] + f.entry.name).c_str(), f.entry);
 }
@@ -67,12 +83,17 @@ void ContentReadPlanner::PlanPrefixes(ContentBatch& batch)
 {
     std::vector<ReadJob>& out = batch.prefixReads;
     out.clear();
+    size_t described = 0, sizeMet = 0;
     for (const ContentBatch::File& f : batch.files) {
         const ScanEntry& e = f.entry;
         if (f.gone || !seen_.insert(FileId{e.device, e.inode}).second)
             continue; // gone, or the same file by another path: read once
         auto [it, isFirst] = bySize_.try_emplace(e.size);
+        ++described;
+        sizeMet += !isFirst;
         ReadJob job;
+        job.outcome = f.prefixOutcome; // Stopped: still to be read
+        job.key = f.prefixKey;
         job.name = e.name.c_str();
         job.folderFd = e.folderFd;
         job.size = e.size;
@@ -83,6 +104,8 @@ void ContentReadPlanner::PlanPrefixes(ContentBatch& batch)
             job.path = batch.folders[f.folder] + e.name;
         Pair(it->second, isFirst, batch, f.folder, std::move(job), out);
     }
+    if (described > 0)
+        readEarly_ = sizeMet * 2 >= described;
 }
 
 void ContentReadPlanner::PlanFulls(ContentBatch& batch)

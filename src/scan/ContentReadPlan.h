@@ -25,6 +25,9 @@ struct ContentBatch {
         uint32_t folder;
         bool gone = false; // no longer the regular file listed
         ScanEntry entry;
+        // The first bytes when read while describing (Stopped: not read).
+        ReadOutcome prefixOutcome = ReadOutcome::Stopped;
+        ContentKey prefixKey;
     };
     explicit ContentBatch(uint32_t serial) : serial(serial) {}
     ~ContentBatch() { CloseFolders(); }
@@ -33,11 +36,16 @@ struct ContentBatch {
 
     // Adds a listed file; its folder's descriptor is copied once per folder.
     void Add(const std::string& folder, int folderFd, const ScanEntry& entry);
-    // The facts of file i when it was listed without them (on a worker).
-    void Describe(size_t i);
+    // The facts of file i when it was listed without them (on a worker),
+    // with its first bytes too when readFirstBytes is set; stop() is asked
+    // before each block.
+    void Describe(size_t i, const std::function<bool()>& stop);
     void CloseFolders();
 
     const uint32_t serial;
+    // Describe by opening: one path look-up for the facts and the first
+    // bytes, where a statx now and an open later would take two.
+    bool readFirstBytes = false;
     std::vector<std::string> folders;
     std::vector<int> folderFds; // -1: opened by path
     std::vector<File> files;
@@ -53,6 +61,9 @@ public:
     // The whole-content reads that the first bytes read call for, into
     // batch.fullReads.
     void PlanFulls(ContentBatch& batch);
+    // Whether the next batch should read first bytes while describing: when
+    // most files of the last one met an earlier file of their size.
+    bool ReadFirstBytesEarly() const { return readEarly_; }
 
 private:
     struct Waiting {
@@ -73,6 +84,7 @@ private:
     static void Pair(Waiting& first, bool isFirst, const ContentBatch& batch, uint32_t folder, ReadJob job,
                      std::vector<ReadJob>& out);
 
+    bool readEarly_ = true;
     absl::flat_hash_set<FileId, FileIdHash> seen_;
     absl::flat_hash_map<int64_t, Waiting> bySize_;
     absl::flat_hash_map<SizedKey, Waiting, SizedKeyHash> byPrefix_;

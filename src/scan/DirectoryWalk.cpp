@@ -143,16 +143,20 @@ void FillFacts(const struct statx& sx, ScanEntry& entry)
     entry.factsKnown = true;
 }
 
-} // namespace
-
-bool FetchFileFacts(int dirfd, const char* name, ScanEntry& entry)
+bool FactsAt(int dirfd, const char* name, int flags, ScanEntry& entry)
 {
     struct statx sx {};
-    if (!StatAt(dirfd, name, 0, sx) || !S_ISREG(sx.stx_mode))
+    if (!StatAt(dirfd, name, flags, sx) || !S_ISREG(sx.stx_mode))
         return false;
     FillFacts(sx, entry);
     return true;
 }
+
+} // namespace
+
+bool FetchFileFacts(int dirfd, const char* name, ScanEntry& entry) { return FactsAt(dirfd, name, 0, entry); }
+
+bool FetchOpenFileFacts(int fd, ScanEntry& entry) { return FactsAt(fd, "", AT_EMPTY_PATH, entry); }
 
 uint32_t AttributesOf(uint32_t mode, uint32_t uid, uint32_t gid, const std::string& name)
 {

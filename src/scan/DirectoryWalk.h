@@ -17,6 +17,8 @@ uint32_t AttributesOf(uint32_t mode, uint32_t uid, uint32_t gid, const std::stri
 // to dirfd (AT_FDCWD for a path), never following a final symbolic link.
 // False when it is gone or no longer a regular file.
 bool FetchFileFacts(int dirfd, const char* name, ScanEntry& entry);
+// The same for a file already open (fd); false when it is not a regular file.
+bool FetchOpenFileFacts(int fd, ScanEntry& entry);
 
 class DirectoryListing {
 public:

@@ -607,8 +607,10 @@ struct CandidateMatcher::Impl {
         std::unique_ptr<ContentBatch> read = std::move(reading);
         if (walking && !walking->files.empty() && !run.StopRequested()) {
             ContentBatch& b = *walking;
+            b.readFirstBytes = planner.ReadFirstBytesEarly();
             b.phases = {
-                {[&b] { return b.files.size(); }, [&b](size_t i) { b.Describe(i); },
+                {[&b] { return b.files.size(); },
+                 [this, &b](size_t i) { b.Describe(i, [this] { return pool->Stopping(); }); },
                  [this, &b] { planner.PlanPrefixes(b); }},
                 {[&b] { return b.prefixReads.size(); }, [this, &b](size_t i) { ReadOne(b.prefixReads[i]); },
                  [this, &b] { planner.PlanFulls(b); }},
@@ -624,6 +626,8 @@ struct CandidateMatcher::Impl {
 
     void ReadOne(ReadJob& job)
     {
+        if (job.outcome != ReadOutcome::Stopped)
+            return; // read while its file was described
         ReadJobKey(job, [this] { return pool->Stopping(); });
     }
 

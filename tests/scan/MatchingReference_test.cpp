@@ -167,19 +167,19 @@ std::vector<std::vector<std::string>> IndexedGroups(const std::vector<Offered>& 
     ::unsetenv("KELVANE_READ_THREADS");
     ::unsetenv("KELVANE_READ_BATCH");
     FolderFds folders;
-    for (const Offered& f : files) {
-        if (feed == Feed::Described) {
+    for (size_t i = 0; i < files.size(); ++i) {
+        const Offered& f = files[i];
+        ScanEntry listed;
+        listed.name = f.entry.name;
+        listed.attributes = faArchive;
+        listed.factsKnown = false;
+        listed.folderFd = folders.Of(f.folder);
+        if (feed == Feed::Described)
             matcher.Offer(f.folder, f.entry);
-        } else if (feed == Feed::ReadAhead) {
-            matcher.Queue(f.folder, f.entry);
-        } else {
-            ScanEntry listed;
-            listed.name = f.entry.name;
-            listed.attributes = faArchive;
-            listed.factsKnown = false;
-            listed.folderFd = folders.Of(f.folder);
+        else if (feed == Feed::Listed)
             matcher.Offer(f.folder, listed);
-        }
+        else // the workers describe (and may read first bytes of) every third file
+            matcher.Queue(f.folder, i % 3 == 0 ? listed : f.entry);
     }
     matcher.Drain();
     std::vector<std::vector<std::string>> out;
