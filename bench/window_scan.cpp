@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -79,11 +80,14 @@ int main(int argc, char** argv)
         // is the longest the window kept a click waiting.
         QElapsedTimer sinceTick;
         qint64 longestGap = 0, longestAt = 0;
+        std::vector<std::pair<qint64, qint64>> longGaps; // over 50 ms: length, end
         QElapsedTimer clock;
         QTimer ticker;
         ticker.setInterval(5);
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             const qint64 gap = sinceTick.restart();
+            if (gap > 50)
+                longGaps.push_back({gap, clock.elapsed()});
             if (gap > longestGap) {
                 longestGap = gap;
                 longestAt = clock.elapsed();
@@ -99,6 +103,14 @@ int main(int argc, char** argv)
                     run + 1, seconds, form.State().ResultRows.size(),
                     static_cast<long long>(form.State().Candidates.duplicateGroups), static_cast<long long>(longestGap),
                     double(longestAt) / 1000);
+        if (!longGaps.empty()) {
+            std::sort(longGaps.rbegin(), longGaps.rend());
+            std::printf("       %zu waits over 50 ms:", longGaps.size());
+            for (size_t i = 0; i < longGaps.size() && i < 5; ++i)
+                std::printf(" %lld ms at %.3f s", static_cast<long long>(longGaps[i].first),
+                            double(longGaps[i].second) / 1000);
+            std::printf("\n");
+        }
         auto* list = form.findChild<QTreeView*>("lstvResult");
         if (list && !form.State().ResultRows.empty()) {
             QElapsedTimer sort;

@@ -788,7 +788,13 @@ void TDeleteDuplicatesForm::ShowRunEnd(int32_t tool)
         ShowRunPage(pgFinish);
         break;
     default: {
-        ResultSummary summary = BuildResultRows(state_, ProgramInfo().AutoLog);
+        // Sorting a large result and copying it for the log take a while:
+        // the window goes on answering meanwhile (the run is still busy,
+        // so nothing else touches the results).
+        run_->ShowPauseButton(false);
+        ResultSummary summary;
+        const bool autoLog = ProgramInfo().AutoLog;
+        run_->RunAside([&] { summary = BuildResultRows(state_, autoLog); });
         resultPage->model->RowsChanged();
         if (summary.built)
             resultPage->labStatus->setText(QString::fromStdString(summary.text));

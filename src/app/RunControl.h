@@ -7,6 +7,7 @@
 #include "app/SessionState.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace kvl {
@@ -33,6 +34,11 @@ public:
             SleepWhilePaused();
         }
     }
+
+    // Runs work on a thread of its own while this one pumps, for a long
+    // step of a run that touches the session state but never the toolkit.
+    // Nothing that the pumped messages do may change what work reads.
+    void RunAside(const std::function<void()>& work);
 
     // Progress of the scan gauge and the scanning message.
     virtual void SetGaugeMaximum(int64_t maximum) { gaugeMaximum_ = maximum; }

@@ -146,7 +146,7 @@ void ChecksumCache::Store(const FileId& id, bool full, int64_t size, ReadOutcome
 {
     if (outcome == ReadOutcome::Stopped)
         return;
-    Record& r = records_[id];
+    Record& r = RecordOf(id);
     const State state = outcome == ReadOutcome::Done ? Known : Failed;
     if (!full) {
         if (r.prefixState != Unknown)
@@ -163,7 +163,8 @@ void ChecksumCache::Store(const FileId& id, bool full, int64_t size, ReadOutcome
 
 void ChecksumCache::Clear()
 {
-    records_.clear();
+    for (auto& shard : records_)
+        shard.clear();
     open_.reset();
 }
 
@@ -171,7 +172,7 @@ ReadOutcome ChecksumCache::Prefix(const std::string& folder, std::string_view na
                                   RunControl* run, ContentKey& key)
 {
     const FileId id{entry.device, entry.inode};
-    Record& r = records_[id];
+    Record& r = RecordOf(id);
     if (r.prefixState == Unknown) {
         const bool whole = entry.size <= kPrefixBytes;
         // The file at hand stays open for its whole-content key; others
@@ -201,7 +202,7 @@ ReadOutcome ChecksumCache::Full(const std::string& folder, std::string_view name
                                 RunControl* run, ContentKey& key)
 {
     const FileId id{entry.device, entry.inode};
-    Record& r = records_[id];
+    Record& r = RecordOf(id);
     if (r.fullState == Unknown) {
         ++fullReads_;
         ReadOutcome outcome;

@@ -9,6 +9,7 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -156,7 +157,11 @@ private:
         ContentKey prefix;
         ContentKey full;
     };
-    absl::flat_hash_map<FileId, Record, FileIdHash> records_;
+    // In shards, so that growing one moves a sixteenth of the records: a
+    // table of a million files grown at once holds the window up.
+    static constexpr int kShardBits = 4;
+    std::array<absl::flat_hash_map<FileId, Record, FileIdHash>, size_t(1) << kShardBits> records_;
+    Record& RecordOf(const FileId& id) { return records_[FileIdHash()(id) >> (64 - kShardBits)][id]; }
     int64_t fullReads_ = 0;
     // The file whose first bytes were read last, still open, so that its
     // whole-content key goes on from there.

@@ -12,6 +12,7 @@
 
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
+#include <absl/container/inlined_vector.h>
 
 #include <algorithm>
 #include <new>
@@ -30,9 +31,45 @@ using GroupIndex = uint32_t;
 // equal first bytes, equal whole content. The heads' keys are read only when
 // a file of their size turns up, and each at most once.
 struct PrefixClass {
-    std::vector<GroupIndex> groups;   // in list order
-    size_t fullResolved = 0;          // groups[0, fullResolved) are in byFull
-    absl::flat_hash_map<ContentKey, GroupIndex, ContentKeyHash> byFull; // first group per content
+    // In list order. Most first bytes are met by one group only: kept in
+    // place, so a large scan's classes are not a heap block each.
+    absl::InlinedVector<GroupIndex, 2> groups;
+    size_t fullResolved = 0; // groups[0, fullResolved) are in the content index
+
+    // The first group per content: looked through in place while few, in a
+    // table once many.
+    void AddFull(const ContentKey& key, GroupIndex gi)
+    {
+        if (!byFull.empty()) {
+            byFull.emplace(key, gi);
+            return;
+        }
+        if (FindFull(key) >= 0)
+            return;
+        fewFull.push_back({key, gi});
+        if (fewFull.size() > kFew) {
+            for (const auto& [k, g] : fewFull)
+                byFull.emplace(k, g);
+            fewFull.clear();
+            fewFull.shrink_to_fit();
+        }
+    }
+    int64_t FindFull(const ContentKey& key) const
+    {
+        if (!byFull.empty()) {
+            auto it = byFull.find(key);
+            return it == byFull.end() ? -1 : int64_t(it->second);
+        }
+        for (const auto& [k, g] : fewFull)
+            if (k == key)
+                return int64_t(g);
+        return -1;
+    }
+
+private:
+    static constexpr size_t kFew = 8;
+    absl::InlinedVector<std::pair<ContentKey, GroupIndex>, 1> fewFull;
+    absl::flat_hash_map<ContentKey, GroupIndex, ContentKeyHash> byFull;
 };
 
 struct SizeBucket {
@@ -387,10 +424,9 @@ struct CandidateMatcher::Impl {
             if (o == ReadOutcome::Stopped)
                 return -1;
             if (o == ReadOutcome::Done)
-                cls.byFull.emplace(key, gi); // the first group of each content stays
+                cls.AddFull(key, gi); // the first group of each content stays
         }
-        auto it = cls.byFull.find(full);
-        return it == cls.byFull.end() ? -1 : int64_t(it->second);
+        return cls.FindFull(full);
     }
 
     bool MatchContent(const std::string& folder, const ScanEntry& e)

@@ -53,8 +53,8 @@ std::vector<Offered> MakeFiles(const test::TempDir& dir, unsigned seed)
             if (size > 0) {
                 int where = int(rng() % 4); // differ early, late, in the last byte, or not at all
                 size_t at = where == 0 ? 0 : where == 1 ? size_t(size) * 3 / 4 : size_t(size) - 1;
-                if (where != 3)
-                    bytes[at] = char('0' + rng() % 2);
+                if (where != 3) // enough variants that one size and first bytes hold over eight contents
+                    bytes[at] = char('0' + rng() % 6);
             }
             dir.Write(folder.substr(dir.Path().size()) + name, bytes);
             linkable.push_back(folder + name);
