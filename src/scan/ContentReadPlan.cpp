@@ -56,12 +56,25 @@ size_t ContentReadPlanner::SizedKeyHash::operator()(const SizedKey& k) const
     return ContentKeyHash()(k.key) ^ size_t(uint64_t(k.size) * 0x9E3779B97F4A7C15ull);
 }
 
+ContentReadPlanner::Waiting& ContentReadPlanner::WaitingAt(uint32_t& slot, bool isFirst)
+{
+    if (isFirst) {
+        slot = uint32_t(waiting_.size());
+        waiting_.emplace_back();
+    }
+    return waiting_[slot];
+}
+
 void ContentReadPlanner::Pair(Waiting& first, bool isFirst, const ContentBatch& batch, uint32_t folder, ReadJob job,
                               std::vector<ReadJob>& out)
 {
     if (isFirst) {
-        // It may wait past its batch, whose folders and names then go.
-        if (job.path.empty())
+        // It may wait past its batch, whose folders and names then go: kept
+        // by path unless nothing of it is left to read (its first bytes read
+        // and all of it, or unreadable).
+        const bool readDone = job.outcome == ReadOutcome::Unreadable ||
+                              (job.outcome == ReadOutcome::Done && !job.full && job.size <= ChecksumCache::kPrefixBytes);
+        if (job.path.empty() && !readDone)
             job.path = batch.folders[folder] + job.name;
         first.serial = batch.serial;
         first.job = std::move(job);
@@ -86,8 +99,9 @@ void ContentReadPlanner::PlanPrefixes(ContentBatch& batch)
     size_t described = 0, sizeMet = 0;
     for (const ContentBatch::File& f : batch.files) {
         const ScanEntry& e = f.entry;
-        if (f.gone || !seen_.insert(FileId{e.device, e.inode}).second)
-            continue; // gone, or the same file by another path: read once
+        // Gone, or the same file by another path (it has more than one): read once.
+        if (f.gone || (e.links != 1 && !seen_.insert(FileId{e.device, e.inode}).second))
+            continue;
         auto [it, isFirst] = bySize_.try_emplace(e.size);
         ++described;
         sizeMet += !isFirst;
@@ -102,7 +116,7 @@ void ContentReadPlanner::PlanPrefixes(ContentBatch& batch)
         job.folder = f.folder;
         if (e.folderFd < 0)
             job.path = batch.folders[f.folder] + e.name;
-        Pair(it->second, isFirst, batch, f.folder, std::move(job), out);
+        Pair(WaitingAt(it->second, isFirst), isFirst, batch, f.folder, std::move(job), out);
     }
     if (described > 0)
         readEarly_ = sizeMet * 2 >= described;
@@ -119,7 +133,7 @@ void ContentReadPlanner::PlanFulls(ContentBatch& batch)
         ReadJob job = p;
         job.full = true;
         job.outcome = ReadOutcome::Stopped;
-        Pair(it->second, isFirst, batch, job.folder, std::move(job), out);
+        Pair(WaitingAt(it->second, isFirst), isFirst, batch, job.folder, std::move(job), out);
     }
 }
 

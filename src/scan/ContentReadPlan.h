@@ -12,6 +12,7 @@
 #include <absl/container/flat_hash_set.h>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -86,8 +87,11 @@ private:
 
     bool readEarly_ = true;
     absl::flat_hash_set<FileId, FileIdHash> seen_;
-    absl::flat_hash_map<int64_t, Waiting> bySize_;
-    absl::flat_hash_map<SizedKey, Waiting, SizedKeyHash> byPrefix_;
+    // The tables hold a number in waiting_: small slots, cheap to grow.
+    Waiting& WaitingAt(uint32_t& slot, bool isFirst);
+    std::deque<Waiting> waiting_;
+    absl::flat_hash_map<int64_t, uint32_t> bySize_;
+    absl::flat_hash_map<SizedKey, uint32_t, SizedKeyHash> byPrefix_;
 };
 
 } // namespace kvl

@@ -128,7 +128,8 @@ uint64_t DeviceOf(const struct statx& sx) { return (uint64_t(sx.stx_dev_major) <
 bool StatAt(int dirfd, const char* name, int flags, struct statx& sx)
 {
     return ::statx(dirfd, name, flags | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                   STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME,
+                   STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_GID | STATX_INO | STATX_SIZE | STATX_MTIME |
+                       STATX_BTIME,
                    &sx) == 0;
 }
 
@@ -140,6 +141,7 @@ void FillFacts(const struct statx& sx, ScanEntry& entry)
     entry.created = CreatedTimeOf(sx);
     entry.device = DeviceOf(sx);
     entry.inode = sx.stx_ino;
+    entry.links = sx.stx_nlink;
     entry.factsKnown = true;
 }
 

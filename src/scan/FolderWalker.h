@@ -62,6 +62,7 @@ struct WalkEvent {
         created = e.created;
         device = e.device;
         inode = e.inode;
+        links = e.links;
     }
     // The entry as listed: these facts, the name and the folder's descriptor.
     void FillEntry(std::string_view name, int folderFd, ScanEntry& e) const
@@ -74,6 +75,7 @@ struct WalkEvent {
         e.created = created;
         e.device = device;
         e.inode = inode;
+        e.links = links;
         e.folderFd = folderFd;
     }
     bool factsKnown = false;
@@ -83,6 +85,7 @@ struct WalkEvent {
     DateTime created = 0;
     uint64_t device = 0;
     uint64_t inode = 0;
+    uint32_t links = 0;
 };
 
 struct WalkBatch {

@@ -23,6 +23,7 @@ struct ScanEntry {
     DateTime created = 0;
     uint64_t device = 0;
     uint64_t inode = 0;
+    uint32_t links = 0; // names the file has (hard links); 0 when not known
     // False for a regular file listed by its folder's type field alone: size,
     // times, device and inode are not fetched yet (FetchFileFacts does it).
     bool factsKnown = true;
