@@ -88,17 +88,22 @@ void ContentReadPool::Work()
                     return;
             }
         }
-        if (--busy_ == 0)
+        if (--busy_ == 0) {
+            // The last one through goes on to the next batch handed over.
+            ++finished_;
+            queue_.pop_front();
+            phases_ = nullptr;
+            if (!queue_.empty())
+                Activate();
             stepDone_.notify_all();
+        }
     }
 }
 
-void ContentReadPool::Start(std::vector<ReadPhase>& phases)
+void ContentReadPool::Activate()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<ReadPhase>& phases = *queue_.front();
     phases_ = &phases;
-    phase_ = 0;
-    cancel_ = false;
     left_ = busy_ = unsigned(workers_.size());
     next_ = 0;
     phaseCount_ = phases.empty() ? 0 : phases[0].count();
@@ -106,15 +111,26 @@ void ContentReadPool::Start(std::vector<ReadPhase>& phases)
     start_.notify_all();
 }
 
+void ContentReadPool::Start(std::vector<ReadPhase>& phases)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (queue_.empty())
+        cancel_ = false;
+    queue_.push_back(&phases);
+    ++started_;
+    if (queue_.size() == 1)
+        Activate();
+}
+
 bool ContentReadPool::Wait(RunControl* run)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!phases_)
+    if (waited_ == started_)
         return true;
     bool stopped = false;
-    while (busy_ > 0) {
+    while (finished_ <= waited_) {
         stepDone_.wait_for(lock, std::chrono::milliseconds(10));
-        if (!run || busy_ == 0)
+        if (!run || finished_ > waited_)
             continue;
         lock.unlock();
         run->ProcessPendingMessages();
@@ -129,8 +145,8 @@ bool ContentReadPool::Wait(RunControl* run)
         }
         lock.lock();
     }
-    phases_ = nullptr;
-    return !stopped;
+    ++waited_;
+    return !stopped && !cancel_;
 }
 
 } // namespace kvl

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -57,12 +58,13 @@ public:
     // reads in turn on the scanning thread.
     static unsigned DefaultWorkers();
 
-    // Starts a batch; the phases must stay put until Wait returns. One batch
-    // at a time.
+    // Hands over a batch; the workers take batches in the order given, one
+    // after the other. The phases must stay put until Wait returns for it.
     void Start(std::vector<ReadPhase>& phases);
-    // Until the batch is done; run (when given) is pumped every few
-    // milliseconds, the workers hold still while it is paused, and Stop
-    // ends the batch: false then. True at once when nothing was started.
+    // Until the oldest batch not waited for yet is done; run (when given)
+    // is pumped every few milliseconds, the workers hold still while it is
+    // paused, and Stop ends every batch handed over: false then. True at
+    // once when nothing is left to wait for.
     bool Wait(RunControl* run);
     // Holds the workers still before their next file or block (while the
     // walk is paused).
@@ -72,11 +74,14 @@ public:
 
 private:
     void Work();
+    void Activate(); // the batch at the queue's front, with mutex_ held
 
     std::mutex mutex_;
     std::condition_variable start_;
     std::condition_variable stepDone_;
+    std::deque<std::vector<ReadPhase>*> queue_; // the front one is being worked on
     std::vector<ReadPhase>* phases_ = nullptr;
+    uint64_t started_ = 0, finished_ = 0, waited_ = 0;
     uint64_t generation_ = 0;
     size_t phase_ = 0;       // the phase the workers are in
     unsigned left_ = 0;      // workers not through the phase yet

@@ -15,6 +15,7 @@
 #include <absl/container/inlined_vector.h>
 
 #include <algorithm>
+#include <deque>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -607,11 +608,15 @@ struct CandidateMatcher::Impl {
     // ---- ScanCase 2, reading on worker threads ----
     // Listed files gather in a batch. A full batch goes to the workers, who
     // read what its matching will ask for (see ContentReadPlanner) while
-    // the walk goes on; before the next batch goes, the last one's keys are
-    // kept and its files offered in list order, finding their keys known:
-    // the groups are those of reading in turn.
+    // the walk goes on; batches are then taken back in the order given,
+    // their keys kept and their files offered in list order, finding their
+    // keys known: the groups are those of reading in turn.
     ContentReadPlanner planner;
-    std::unique_ptr<ContentBatch> walking, reading;
+    std::unique_ptr<ContentBatch> walking;
+    std::deque<std::unique_ptr<ContentBatch>> reading; // handed over, oldest first
+    // Batches handed over beyond the one to offer next: the workers go on
+    // to the next while the matching works through one that came quickly.
+    static constexpr size_t kBatchesAhead = 2;
     uint32_t batchSerial = 0;
     size_t batchLimit = 4096;
     static constexpr size_t kBatchFolders = 128; // open descriptors a batch holds at most
@@ -628,19 +633,12 @@ struct CandidateMatcher::Impl {
             Cycle();
     }
 
-    // Sends the walked batch to the workers (they describe its files when
-    // listed without facts, read first bytes, then whole contents) once the
-    // batch before it is read, and offers that one's files meanwhile.
-    void Cycle()
+    // Hands the walked batch to the workers (they describe its files when
+    // listed without facts, read first bytes, then whole contents), then,
+    // once enough batches are ahead of it (all of them at the end), offers
+    // the oldest one when it is read.
+    void Cycle(bool last = false)
     {
-        bool finished = false;
-        if (reading) {
-            finished = pool->Wait(&run);
-            for (const std::vector<ReadJob>* jobs : {&reading->prefixReads, &reading->fullReads})
-                for (const ReadJob& job : *jobs)
-                    checksums.Store(FileId{job.device, job.inode}, job.full, job.size, job.outcome, job.key);
-        }
-        std::unique_ptr<ContentBatch> read = std::move(reading);
         if (walking && !walking->files.empty() && !run.StopRequested()) {
             ContentBatch& b = *walking;
             b.readFirstBytes = planner.ReadFirstBytesEarly();
@@ -653,11 +651,19 @@ struct CandidateMatcher::Impl {
                 {[&b] { return b.fullReads.size(); }, [this, &b](size_t i) { ReadOne(b.fullReads[i]); }, nullptr},
             };
             pool->Start(b.phases);
-            reading = std::move(walking);
+            reading.push_back(std::move(walking));
         }
         walking.reset();
-        if (read && finished)
-            OfferBatch(*read);
+        while (reading.size() > (last ? 0 : kBatchesAhead)) {
+            const bool finished = pool->Wait(&run);
+            std::unique_ptr<ContentBatch> read = std::move(reading.front());
+            reading.pop_front();
+            for (const std::vector<ReadJob>* jobs : {&read->prefixReads, &read->fullReads})
+                for (const ReadJob& job : *jobs)
+                    checksums.Store(FileId{job.device, job.inode}, job.full, job.size, job.outcome, job.key);
+            if (finished)
+                OfferBatch(*read);
+        }
     }
 
     void ReadOne(ReadJob& job)
@@ -684,8 +690,7 @@ struct CandidateMatcher::Impl {
 
     void Drain()
     {
-        Cycle(); // the last batch goes to the workers
-        Cycle(); // and is offered
+        Cycle(true); // the last batch goes to the workers, and all are offered
     }
 
     void AddSimilar(const std::string& folder, const ScanEntry& e)

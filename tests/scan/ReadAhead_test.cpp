@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -136,6 +138,42 @@ TEST(ReadAhead, PausedWorkersReadNothingUntilResumed)
         EXPECT_EQ(job.outcome, ReadOutcome::Done) << job.path;
         EXPECT_EQ(job.key.crc, Crc32Of(test::ReadFile(job.path))) << job.path;
     }
+}
+
+TEST(ReadAhead, BatchesHandedOverAreWorkedOnInTurnAndStopEndsThemAll)
+{
+    ContentReadPool pool(2);
+    std::mutex mutex;
+    std::vector<int> order;
+    auto batch = [&](int id, size_t count) {
+        return std::vector<ReadPhase>{{[count] { return count; },
+                                       [&, id](size_t) {
+                                           std::lock_guard<std::mutex> lock(mutex);
+                                           order.push_back(id);
+                                       },
+                                       nullptr}};
+    };
+    std::vector<ReadPhase> a = batch(1, 50), b = batch(2, 50), c = batch(3, 50);
+    pool.Start(a);
+    pool.Start(b);
+    EXPECT_TRUE(pool.Wait(nullptr));
+    EXPECT_TRUE(pool.Wait(nullptr));
+    EXPECT_TRUE(pool.Wait(nullptr)); // nothing left to wait for
+    ASSERT_EQ(order.size(), 100u);
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end())); // all of the first before the second
+
+    // Stop while a batch is held (paused): it and the one queued behind it end unread.
+    order.clear();
+    SessionState state;
+    test::ScriptedRunControl run(state);
+    run.onPump = [&](long) { state.RunState = rsStopRequested; };
+    pool.SetPaused(true);
+    pool.Start(b);
+    pool.Start(c);
+    EXPECT_FALSE(pool.Wait(&run));
+    EXPECT_FALSE(pool.Wait(&run));
+    pool.SetPaused(false);
+    EXPECT_TRUE(order.empty());
 }
 
 } // namespace
