@@ -96,6 +96,7 @@ void ContentReadPlanner::PlanPrefixes(ContentBatch& batch)
 {
     std::vector<ReadJob>& out = batch.prefixReads;
     out.clear();
+    out.reserve(batch.files.size() + batch.files.size() / 8); // most files, a few earlier ones
     size_t described = 0, sizeMet = 0;
     for (const ContentBatch::File& f : batch.files) {
         const ScanEntry& e = f.entry;
