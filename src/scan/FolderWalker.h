@@ -49,6 +49,7 @@ struct WalkEvent {
     };
     Kind kind = File;
     bool advancesGauge = false;
+    bool factsKnown = false; // File: the facts below are all there
     uint32_t folder = 0;     // in the batch's folders
     uint32_t nameOffset = 0; // in the batch's names
     uint32_t nameLength = 0;
@@ -78,15 +79,15 @@ struct WalkEvent {
         e.links = links;
         e.folderFd = folderFd;
     }
-    bool factsKnown = false;
     uint32_t attributes = 0;
+    uint32_t links = 0;
     int64_t size = 0;
     DateTime modified = 0;
     DateTime created = 0;
     uint64_t device = 0;
     uint64_t inode = 0;
-    uint32_t links = 0;
 };
+static_assert(sizeof(WalkEvent) <= 64, "a walk event stays one cache line");
 
 struct WalkBatch {
     std::vector<std::shared_ptr<const WalkFolder>> folders;
