@@ -40,7 +40,8 @@ void ReadJobKey(ReadJob& job, const std::function<bool()>& stop);
 
 // One step of a batch: each(i) for every i below count() on all workers,
 // then after() on one of them. count() is asked once the step before is
-// done; after() is skipped once Stop is pending.
+// done (the first one once every batch before is done); after() is skipped
+// once Stop is pending.
 struct ReadPhase {
     std::function<size_t()> count;
     std::function<void(size_t)> each;

@@ -214,14 +214,19 @@ bool DirectoryListing::Adopt(int fd, bool checkFileSystem)
         ::close(fd);
         return false;
     }
+    return Keep(fd, DeviceOf(sx), sx.stx_ino);
+}
+
+bool DirectoryListing::Keep(int fd, uint64_t device, uint64_t inode)
+{
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
         ::close(fd);
         return false;
     }
     dir_ = dir;
-    device_ = DeviceOf(sx);
-    inode_ = sx.stx_ino;
+    device_ = device;
+    inode_ = inode;
     return true;
 }
 
@@ -249,7 +254,8 @@ DirectoryListing DirectoryListing::OpenChild(const ScanEntry& entry) const
         ::close(fd);
         return child;
     }
-    child.Adopt(fd, false); // same volume as the parent, so the same file system
+    // A folder (opened with O_DIRECTORY) on the parent's volume, so on the same file system.
+    child.Keep(fd, device_, sx.stx_ino);
     return child;
 }
 

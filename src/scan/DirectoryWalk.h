@@ -60,6 +60,8 @@ public:
 
 private:
     bool Adopt(int fd, bool checkFileSystem);
+    // Lists the open folder fd, already checked to be the folder device/inode.
+    bool Keep(int fd, uint64_t device, uint64_t inode);
     const void* NextRaw(); // the next dirent other than "." and ".."
     void Close();
     void* dir_ = nullptr; // DIR*

@@ -641,9 +641,13 @@ struct CandidateMatcher::Impl {
     {
         if (walking && !walking->files.empty() && !run.StopRequested()) {
             ContentBatch& b = *walking;
-            b.readFirstBytes = planner.ReadFirstBytesEarly();
             b.phases = {
-                {[&b] { return b.files.size(); },
+                // Counted when the workers take the batch up, after every
+                // batch before it: the planner's view of them is complete.
+                {[this, &b] {
+                     b.readFirstBytes = planner.ReadFirstBytesEarly();
+                     return b.files.size();
+                 },
                  [this, &b](size_t i) { b.Describe(i, [this] { return pool->Stopping(); }); },
                  [this, &b] { planner.PlanPrefixes(b); }},
                 {[&b] { return b.prefixReads.size(); }, [this, &b](size_t i) { ReadOne(b.prefixReads[i]); },
