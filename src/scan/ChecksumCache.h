@@ -144,6 +144,9 @@ public:
     ReadOutcome Full(const std::string& folder, std::string_view name, const ScanEntry& entry, RunControl* run,
                      ContentKey& key);
 
+    // Loads the table slot of a file about to be stored or looked up.
+    void Prefetch(const FileId& id) const { records_[ShardOf(id)].prefetch(id); }
+
     void Clear();
     // Whole-content reads done so far (files no longer than the prefix are
     // read whole by Prefix and counted here too).
@@ -160,8 +163,10 @@ private:
     // In shards, so that growing one moves a sixteenth of the records: a
     // table of a million files grown at once holds the window up.
     static constexpr int kShardBits = 4;
-    std::array<absl::flat_hash_map<FileId, Record, FileIdHash>, size_t(1) << kShardBits> records_;
-    Record& RecordOf(const FileId& id) { return records_[FileIdHash()(id) >> (64 - kShardBits)][id]; }
+    using Records = absl::flat_hash_map<FileId, Record, FileIdHash>;
+    std::array<Records, size_t(1) << kShardBits> records_;
+    static size_t ShardOf(const FileId& id) { return FileIdHash()(id) >> (64 - kShardBits); }
+    Record& RecordOf(const FileId& id) { return records_[ShardOf(id)][id]; }
     int64_t fullReads_ = 0;
     // The file whose first bytes were read last, still open, so that its
     // whole-content key goes on from there.

@@ -626,8 +626,10 @@ struct CandidateMatcher::Impl {
     {
         if (walking && walking->folders.size() >= kBatchFolders && walking->folders.back() != folder)
             Cycle();
-        if (!walking)
+        if (!walking) {
             walking = std::make_unique<ContentBatch>(++batchSerial);
+            walking->files.reserve(std::min<size_t>(batchLimit, 4096));
+        }
         walking->Add(folder, listed.folderFd, listed);
         if (walking->files.size() >= batchLimit)
             Cycle();
@@ -663,8 +665,12 @@ struct CandidateMatcher::Impl {
             std::unique_ptr<ContentBatch> read = std::move(reading.front());
             reading.pop_front();
             for (const std::vector<ReadJob>* jobs : {&read->prefixReads, &read->fullReads})
-                for (const ReadJob& job : *jobs)
+                for (size_t j = 0; j < jobs->size(); ++j) {
+                    if (j + 8 < jobs->size())
+                        checksums.Prefetch(FileId{(*jobs)[j + 8].device, (*jobs)[j + 8].inode});
+                    const ReadJob& job = (*jobs)[j];
                     checksums.Store(FileId{job.device, job.inode}, job.full, job.size, job.outcome, job.key);
+                }
             if (finished)
                 OfferBatch(*read);
         }
@@ -680,7 +686,23 @@ struct CandidateMatcher::Impl {
     // The files of a read batch in list order; their keys are known.
     void OfferBatch(const ContentBatch& b)
     {
-        for (const ContentBatch::File& f : b.files) {
+        // The tables a file's matching looks into are loaded a few files
+        // ahead: most look-ups would otherwise wait for memory.
+        constexpr size_t kAhead = 8;
+        auto prefetch = [&](size_t i) {
+            if (i >= b.files.size() || b.files[i].gone)
+                return;
+            const ScanEntry& e = b.files[i].entry;
+            const FileId id{e.device, e.inode};
+            collected.prefetch(id);
+            bySize.prefetch(e.size);
+            checksums.Prefetch(id);
+        };
+        for (size_t i = 0; i < kAhead; ++i)
+            prefetch(i);
+        for (size_t i = 0; i < b.files.size(); ++i) {
+            const ContentBatch::File& f = b.files[i];
+            prefetch(i + kAhead);
             run.ProcessPendingMessages();
             if (run.StopRequested())
                 break;
