@@ -620,6 +620,9 @@ struct CandidateMatcher::Impl {
     uint32_t batchSerial = 0;
     size_t batchLimit = 4096;
     static constexpr size_t kBatchFolders = 128; // open descriptors a batch holds at most
+    // How far ahead table slots are loaded: most look-ups would otherwise
+    // wait for memory.
+    static constexpr size_t kPrefetchAhead = 8;
     std::unique_ptr<ContentReadPool> pool;        // last: its workers stop before the batches go
 
     void Queue(const std::string& folder, const ScanEntry& listed)
@@ -666,8 +669,8 @@ struct CandidateMatcher::Impl {
             reading.pop_front();
             for (const std::vector<ReadJob>* jobs : {&read->prefixReads, &read->fullReads})
                 for (size_t j = 0; j < jobs->size(); ++j) {
-                    if (j + 8 < jobs->size())
-                        checksums.Prefetch(FileId{(*jobs)[j + 8].device, (*jobs)[j + 8].inode});
+                    if (const size_t ahead = j + kPrefetchAhead; ahead < jobs->size())
+                        checksums.Prefetch(FileId{(*jobs)[ahead].device, (*jobs)[ahead].inode});
                     const ReadJob& job = (*jobs)[j];
                     checksums.Store(FileId{job.device, job.inode}, job.full, job.size, job.outcome, job.key);
                 }
@@ -686,9 +689,7 @@ struct CandidateMatcher::Impl {
     // The files of a read batch in list order; their keys are known.
     void OfferBatch(const ContentBatch& b)
     {
-        // The tables a file's matching looks into are loaded a few files
-        // ahead: most look-ups would otherwise wait for memory.
-        constexpr size_t kAhead = 8;
+        // The tables a file's matching looks into, loaded a few files ahead.
         auto prefetch = [&](size_t i) {
             if (i >= b.files.size() || b.files[i].gone)
                 return;
@@ -698,11 +699,11 @@ struct CandidateMatcher::Impl {
             bySize.prefetch(e.size);
             checksums.Prefetch(id);
         };
-        for (size_t i = 0; i < kAhead; ++i)
+        for (size_t i = 0; i < kPrefetchAhead; ++i)
             prefetch(i);
         for (size_t i = 0; i < b.files.size(); ++i) {
             const ContentBatch::File& f = b.files[i];
-            prefetch(i + kAhead);
+            prefetch(i + kPrefetchAhead);
             run.ProcessPendingMessages();
             if (run.StopRequested())
                 break;
