@@ -1,5 +1,6 @@
 // Building and re-sorting a result list of about a million rows.
 #include "platform/AppPaths.h"
+#include "scan/FileResults.h"
 #include "results/ResultList.h"
 #include "results/ScanLog.h"
 
@@ -24,10 +25,10 @@ SessionState MakeResult(int groups, int perGroup)
     std::mt19937_64 random(1);
     std::vector<FolderId> folders;
     for (int i = 0; i < 10000; ++i)
-        folders.push_back(s.Candidates.folders.Intern("/home/user/data/set" + std::to_string(i % 97) + "/folder" +
+        folders.push_back(FileCandidates(s).folders.Intern("/home/user/data/set" + std::to_string(i % 97) + "/folder" +
                                                       std::to_string(i) + "/"));
-    s.Candidates.sameContent.resize(size_t(groups));
-    for (auto& g : s.Candidates.sameContent) {
+    FileCandidates(s).sameContent.resize(size_t(groups));
+    for (auto& g : FileCandidates(s).sameContent) {
         const int64_t size = int64_t(random() % 100000000);
         for (int m = 0; m < perGroup; ++m) {
             TScanResultBye member;

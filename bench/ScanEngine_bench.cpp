@@ -1,5 +1,6 @@
 // The scan engine's inner costs: checksums, the name measure and matching.
-#include "app/RunControl.h"
+#include "core/RunControl.h"
+#include "scan/FileResults.h"
 #include "common/Digest.h"
 #include "scan/ChecksumCache.h"
 #include "scan/Matcher.h"
@@ -98,7 +99,7 @@ void Offer(benchmark::State& state, int scanCase, ScanMode mode, int threshold)
             e.size = int64_t(i % 97);
             matcher.Offer(i % 2 ? "/data/a/" : "/data/b/", e);
         }
-        benchmark::DoNotOptimize(session.Candidates.duplicateGroups);
+        benchmark::DoNotOptimize(FileCandidates(session).duplicateGroups);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }

@@ -12,9 +12,10 @@
 // every 5 ms (how long a click would wait), the time of a column click that
 // re-sorts the result list, and the longest step of a scroll through it.
 #include "app/MainWindow.h"
-#include "app/PictureButtonWidget.h"
+#include "scan/FileResults.h"
+#include "widgets/PictureButtonWidget.h"
 #include "app/ScanProcessPage.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "platform/AppPaths.h"
 
 #include <QApplication>
@@ -101,7 +102,7 @@ int main(int argc, char** argv)
         ticker.stop();
         std::printf("run %d: %.3f s, %zu rows, %lld groups, longest wait for a click %lld ms (ending %.3f s in)\n",
                     run + 1, seconds, form.State().ResultRows.size(),
-                    static_cast<long long>(form.State().Candidates.duplicateGroups), static_cast<long long>(longestGap),
+                    static_cast<long long>(FileCandidates(form.State()).duplicateGroups), static_cast<long long>(longestGap),
                     double(longestAt) / 1000);
         if (!longGaps.empty()) {
             std::sort(longGaps.rbegin(), longGaps.rend());

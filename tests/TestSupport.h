@@ -1,8 +1,8 @@
 #pragma once
 // Helpers shared by the tests: temporary folders and files, a scripted
 // run control and scripted dialogs.
-#include "app/Dialogs.h"
-#include "app/RunControl.h"
+#include "core/Dialogs.h"
+#include "core/RunControl.h"
 
 #include <deque>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "app/AboutWindow.h"
 
-#include "app/ButtonSkin.h"
-#include "app/LinkLabelWidget.h"
-#include "app/Settings.h"
+#include "widgets/ButtonSkin.h"
+#include "widgets/LinkLabelWidget.h"
+#include "core/Settings.h"
 #include "app/Startup.h"
 #include "platform/Shell.h"
 

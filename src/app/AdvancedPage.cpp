@@ -1,8 +1,8 @@
 #include "app/AdvancedPage.h"
 
-#include "app/ButtonSkin.h"
-#include "app/LinkLabelWidget.h"
-#include "app/SessionState.h"
+#include "widgets/ButtonSkin.h"
+#include "widgets/LinkLabelWidget.h"
+#include "core/SessionState.h"
 
 #include <QEvent>
 #include <QGridLayout>

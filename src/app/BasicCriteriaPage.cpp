@@ -1,6 +1,6 @@
 #include "app/BasicCriteriaPage.h"
 
-#include "app/PictureButtonWidget.h"
+#include "widgets/PictureButtonWidget.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "app/DataModuleDesktop.h"
 
-#include "app/ImageListsSkin.h"
-#include "app/Settings.h"
+#include "widgets/ImageListsSkin.h"
+#include "core/Settings.h"
 
 namespace kvl {
 

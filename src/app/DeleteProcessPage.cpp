@@ -1,12 +1,12 @@
 #include "app/DeleteProcessPage.h"
 
-#include "app/Dialogs.h"
+#include "core/Dialogs.h"
 #include "app/FinishPage.h"
 #include "app/MainWindow.h"
 #include "app/OutlookPage.h"
-#include "app/PictureButtonWidget.h"
+#include "widgets/PictureButtonWidget.h"
 #include "app/ResultPage.h"
-#include "results/DeletionOptionsWidget.h"
+#include "results/ui/DeletionOptionsWidget.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "app/JunkCleanerPage.h"
 
-#include "app/LinkLabelWidget.h"
+#include "widgets/LinkLabelWidget.h"
 
 #include <QGroupBox>
 #include <QHeaderView>

@@ -4,33 +4,33 @@
 #include "app/AdvancedPage.h"
 #include "app/BasicCriteriaPage.h"
 #include "app/BookmarkPage.h"
-#include "app/ButtonSkin.h"
+#include "widgets/ButtonSkin.h"
 #include "app/DeleteProcessPage.h"
-#include "app/Dialogs.h"
-#include "app/DriveTreeView.h"
+#include "core/Dialogs.h"
+#include "scan/ui/DriveTreeView.h"
 #include "app/ExcelCleanerPage.h"
 #include "app/FinishPage.h"
 #include "app/JunkCleanerPage.h"
-#include "app/LinkLabelWidget.h"
+#include "widgets/LinkLabelWidget.h"
 #include "app/MusicCriteriaPage.h"
 #include "app/OutlookPage.h"
 #include "app/PhotoCriteriaPage.h"
-#include "app/PictureButtonWidget.h"
+#include "widgets/PictureButtonWidget.h"
 #include "app/PulverizerPage.h"
-#include "app/ResultListItemModel.h"
+#include "results/ui/ResultListItemModel.h"
 #include "app/ResultPage.h"
 #include "app/ScanProcessPage.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "app/Startup.h"
 #include "app/SyncPage.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
-#include "results/DeletionOptionsWidget.h"
-#include "results/ResultActionsDesktop.h"
+#include "results/ui/DeletionOptionsWidget.h"
+#include "app/ResultActionsDesktop.h"
 #include "results/ResultList.h"
 #include "results/ScanLog.h"
-#include "scan/AddFileTypeDialog.h"
+#include "scan/ui/AddFileTypeDialog.h"
 #include "scan/ScanInputCheck.h"
 #include "scan/ScanProgress.h"
 #include "scan/Traversal.h"
@@ -206,7 +206,7 @@ TDeleteDuplicatesForm::~TDeleteDuplicatesForm()
 
 void TDeleteDuplicatesForm::ClearResults()
 {
-    state_.Candidates.Clear();
+    state_.Results.reset();
     state_.ResultRows.clear();
 }
 
@@ -836,8 +836,9 @@ void TDeleteDuplicatesForm::UpdateScanProgress()
 {
     if (state_.ScanObject != soPulverizer) {
         // The matching keeps these counts up to date, so reading them is O(1).
-        scanPage->labGroups->setText(QString::number(state_.Candidates.duplicateGroups));
-        scanPage->labFiles->setText(QString::number(state_.Candidates.filesInDuplicateGroups));
+        const ResultCounts found = state_.Results ? state_.Results->RunningCounts() : ResultCounts{};
+        scanPage->labGroups->setText(QString::number(found.groups));
+        scanPage->labFiles->setText(QString::number(found.members));
     }
     DateTime now = DateTimeNow();
     scanPage->labElapsed->setText(QString::fromStdString(ElapsedText(state_.ScanStartTime, now)));

@@ -3,7 +3,7 @@
 // window with a header of tool buttons and menus, the drive panel, the
 // notebook of 14 pages and the bar of picture buttons. It owns the state a
 // run shares (SessionState), the criteria pages' model and the run control.
-#include "app/SessionState.h"
+#include "core/SessionState.h"
 #include "app/ToolSetup.h"
 #include "scan/DriveTree.h"
 #include "scan/ScanCriteria.h"

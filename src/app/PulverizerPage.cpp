@@ -1,8 +1,8 @@
 #include "app/PulverizerPage.h"
 
-#include "app/Dialogs.h"
+#include "core/Dialogs.h"
 #include "app/FinishPage.h"
-#include "app/LinkLabelWidget.h"
+#include "widgets/LinkLabelWidget.h"
 #include "app/MainWindow.h"
 #include "app/ScanProcessPage.h"
 

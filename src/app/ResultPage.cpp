@@ -1,10 +1,10 @@
 #include "app/ResultPage.h"
 
-#include "app/ResultListItemModel.h"
-#include "app/ResultListView.h"
-#include "app/Settings.h"
+#include "results/ui/ResultListItemModel.h"
+#include "results/ui/ResultListView.h"
+#include "core/Settings.h"
 #include "platform/Shell.h"
-#include "results/DeletionOptionsWidget.h"
+#include "results/ui/DeletionOptionsWidget.h"
 #include "results/ResultList.h"
 #include "results/ResultRowOpen.h"
 

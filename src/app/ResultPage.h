@@ -1,7 +1,7 @@
 #pragma once
 // The "Result" page: the hint, the result list, and under it the summary,
 // the note, "Select All Duplicates" and the file deletion options.
-#include "app/SessionState.h"
+#include "core/SessionState.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "app/ScanProcessPage.h"
 
-#include "app/ButtonSkin.h"
+#include "widgets/ButtonSkin.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

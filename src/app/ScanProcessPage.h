@@ -2,7 +2,7 @@
 // The "Scan Process" page (gauge, counters, elapsed and remaining time, the
 // scanning message) and the run control that drives it while a tool's work
 // runs on the GUI thread.
-#include "app/RunControl.h"
+#include "core/RunControl.h"
 
 #include <QElapsedTimer>
 #include <QString>

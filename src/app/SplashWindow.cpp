@@ -1,7 +1,7 @@
 #include "app/SplashWindow.h"
 
-#include "app/ButtonSkin.h"
-#include "app/Settings.h"
+#include "widgets/ButtonSkin.h"
+#include "core/Settings.h"
 #include "app/Startup.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "app/KelvaneStart.h"
 
-#include "app/ButtonSkin.h"
+#include "widgets/ButtonSkin.h"
 #include "app/DataModuleDesktop.h"
 #include "app/MainWindow.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "app/SplashWindow.h"
 #include "app/Startup.h"
 #include "platform/AppPaths.h"

@@ -1,6 +1,6 @@
 #include "app/SyncPage.h"
 
-#include "app/Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QGridLayout>
 #include <QHeaderView>

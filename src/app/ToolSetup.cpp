@@ -1,6 +1,7 @@
 #include "app/ToolSetup.h"
 
-#include "app/SessionState.h"
+#include "core/SessionState.h"
+#include "scan/FileResults.h"
 
 namespace kvl {
 
@@ -8,12 +9,6 @@ namespace {
 
 constexpr ColumnAlign L = ColumnAlign::Left;
 constexpr ColumnAlign C = ColumnAlign::Center;
-
-std::vector<ColumnSpec> FileColumns(int dateWidth, int groupWidth)
-{
-    return {{"Name and Path", L, 310}, {"File Size", C, 55}, {"Modified", C, dateWidth},
-            {"Created", C, dateWidth}, {"Group", C, groupWidth}, {"ResultFlag", C, 0}};
-}
 
 } // namespace
 
@@ -48,7 +43,7 @@ ToolSetup ToolSetupOf(int32_t tool)
 
     switch (tool) {
     case soBasic:
-        s.columns = FileColumns(105, 43);
+        s.columns = FileResultColumns(tool);
         s.scanCase = 1;
         break;
     case soOutlook:
@@ -67,11 +62,11 @@ ToolSetup ToolSetupOf(int32_t tool)
         s.resultContextMenu = false;
         break;
     case soMusic:
-        s.columns = FileColumns(115, 45);
+        s.columns = FileResultColumns(tool);
         s.scanCase = 1;
         break;
     case soPicture:
-        s.columns = FileColumns(115, 45);
+        s.columns = FileResultColumns(tool);
         s.scanCase = 1;
         s.note = "* Double click to open  your specified picture\r"
                  "* The selected duplicate pictures are older than the unselected one";
@@ -167,10 +162,6 @@ void AdjustColumnsToScanCase(std::vector<ColumnSpec>& columns, int16_t scanCase)
         columns[column].width = width;
     };
     switch (scanCase) {
-    case 4:
-        set(0, nullptr, 345);
-        set(3, "Similarity", 80);
-        break;
     case 5:
     case 6:
         set(0, "Subject", 310);
@@ -192,9 +183,8 @@ void AdjustColumnsToScanCase(std::vector<ColumnSpec>& columns, int16_t scanCase)
         break;
     case 12:
     case 13: break;
-    default:
-        set(0, nullptr, 310);
-        set(3, "Created", 115);
+    default: // the file cases
+        AdjustFileColumns(columns, scanCase);
         break;
     }
 }

@@ -3,19 +3,13 @@
 // list's columns, the criteria page, the ScanCase and the texts of the run
 // pages. The window applies it; the result model and the exports read the
 // same column specs.
+#include "core/ResultColumns.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace kvl {
-
-enum class ColumnAlign { Left, Center };
-
-struct ColumnSpec {
-    std::string caption;
-    ColumnAlign align = ColumnAlign::Left;
-    int width = 0; // 0: a hidden carrier column
-};
 
 struct ToolSetup {
     int page = 0;                 // criteria page (PageIndex)

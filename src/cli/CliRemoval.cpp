@@ -1,6 +1,5 @@
 #include "cli/CliRemoval.h"
 
-#include "app/ToolSetup.h"
 #include "cli/ResultWriter.h"
 #include "platform/FileFacts.h"
 #include "results/Export.h"
@@ -63,9 +62,8 @@ bool ParseRemoveOption(const std::string& text, DeletionOption& option, std::str
 
 std::string ExportRows(const SessionState& state, const std::string& name, std::string& error)
 {
-    // The columns the window's list has for this tool and ScanCase.
-    std::vector<ColumnSpec> specs = ToolSetupOf(state.ScanObject).columns;
-    AdjustColumnsToScanCase(specs, state.ScanCase);
+    // The columns the window's list has for this run.
+    const ColumnSpecs specs = state.Results ? state.Results->Columns() : ColumnSpecs{};
     std::vector<ExportColumn> columns;
     for (const ColumnSpec& c : specs)
         columns.push_back({c.caption, c.width});
@@ -115,7 +113,7 @@ void WriteFinishReport(const FinishReport& report, const std::string& format, st
             std::fprintf(out, "%s\n", line->c_str());
 }
 
-int WriteRunOutput(SessionState& state, const ScanOptions& options, const ResultSummary& summary,
+int WriteRunOutput(SessionState& state, const OutputOptions& options, const ResultSummary& summary,
                    const volatile std::sig_atomic_t& interrupted, std::FILE* out)
 {
     int status = 0;

@@ -3,7 +3,7 @@
 // export file (--export), and the removal of the copies "Select All
 // Duplicates" ticks (--remove) with the Finish page printed instead of the
 // list. Without --remove nothing is ever removed.
-#include "app/SessionState.h"
+#include "core/SessionState.h"
 #include "cli/ScanOptions.h"
 #include "results/FinishReport.h"
 #include "results/Removal.h"
@@ -36,7 +36,7 @@ void WriteFinishReport(const FinishReport& report, const std::string& format, st
 // Everything after the scan: the export, then the removal with its Finish
 // page or the result list. Returns the exit status (0; 1 when the export
 // could not be written; 3 when an item could not be removed).
-int WriteRunOutput(SessionState& state, const ScanOptions& options, const ResultSummary& summary,
+int WriteRunOutput(SessionState& state, const OutputOptions& options, const ResultSummary& summary,
                    const volatile std::sig_atomic_t& interrupted, std::FILE* out);
 
 } // namespace kvl::cli

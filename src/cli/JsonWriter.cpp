@@ -7,6 +7,7 @@
 #include "cli/ResultWriter.h"
 
 #include "common/DateTime.h"
+#include "scan/FileResults.h"
 
 #include <QString>
 

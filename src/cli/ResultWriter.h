@@ -1,6 +1,6 @@
 #pragma once
 // The output formats of kelvane-scan, one file each behind this interface.
-#include "app/SessionState.h"
+#include "core/SessionState.h"
 #include "results/ResultList.h"
 
 #include <cstdio>

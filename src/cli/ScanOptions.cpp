@@ -1,6 +1,6 @@
 #include "cli/ScanOptions.h"
 
-#include "app/SessionState.h"
+#include "core/SessionState.h"
 #include "cli/CliRemoval.h"
 
 #include <charconv>
@@ -99,6 +99,47 @@ std::vector<std::string> SplitList(const std::string& text)
 
 } // namespace
 
+int ParseOutputOption(const std::string& arg, const std::function<bool(std::string&)>& value, OutputOptions& o,
+                      std::string& error)
+{
+    std::string* target = nullptr;
+    if (arg == "--format")
+        target = &o.format;
+    else if (arg == "--export")
+        target = &o.exportFile;
+    else if (arg == "--remove")
+        target = &o.remove;
+    else if (arg == "--log") {
+        o.log = true;
+        return 1;
+    } else
+        return 0;
+    if (!value(*target)) {
+        error = "option " + arg + " needs a value";
+        return -1;
+    }
+    return 1;
+}
+
+bool CheckOutputOptions(const OutputOptions& o, std::string& error)
+{
+    if (o.format != "text" && o.format != "fdupes" && o.format != "json") {
+        error = "--format takes text, fdupes or json";
+        return false;
+    }
+    if (!o.remove.empty()) {
+        DeletionOption option;
+        std::string folder;
+        if (!ParseRemoveOption(o.remove, option, folder, error))
+            return false;
+        if (o.format == "fdupes") {
+            error = "--remove prints the Finish page as text or json";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ParseScanOptions(int argc, char** argv, ScanOptions& o, std::string& error)
 {
     bool onlyFolders = false;
@@ -137,17 +178,18 @@ bool ParseScanOptions(int argc, char** argv, ScanOptions& o, std::string& error)
             out = n;
             return true;
         };
+        const int output = ParseOutputOption(
+            arg, [&](std::string& out) { return takeValue() && (out = value, true); }, o, error);
+        if (output < 0)
+            return false;
         bool ok = true;
-        if (arg == "--") onlyFolders = true;
+        if (output > 0) continue;
+        else if (arg == "--") onlyFolders = true;
         else if (arg == "--help" || arg == "-h") o.help = true;
         else if (arg == "--mode") ok = takeValue() && (o.mode = value, true);
         else if (arg == "--page") ok = takeValue() && (o.page = value, true);
         else if (arg == "--filter") ok = takeValue() && (o.filter = value, true);
         else if (arg == "--types") ok = takeValue() && (o.types = value, true);
-        else if (arg == "--format") ok = takeValue() && (o.format = value, true);
-        else if (arg == "--export") ok = takeValue() && (o.exportFile = value, true);
-        else if (arg == "--log") o.log = true;
-        else if (arg == "--remove") ok = takeValue() && (o.remove = value, true);
         else if (arg == "--same-date") o.sameDate = true;
         else if (arg == "--same-size") o.sameSize = true;
         else if (arg == "--same-extension") o.sameExtension = true;
@@ -166,21 +208,7 @@ bool ParseScanOptions(int argc, char** argv, ScanOptions& o, std::string& error)
         if (!ok)
             return false;
     }
-    if (o.format != "text" && o.format != "fdupes" && o.format != "json") {
-        error = "--format takes text, fdupes or json";
-        return false;
-    }
-    if (!o.remove.empty()) {
-        DeletionOption option;
-        std::string folder;
-        if (!ParseRemoveOption(o.remove, option, folder, error))
-            return false;
-        if (o.format == "fdupes") {
-            error = "--remove prints the Finish page as text or json";
-            return false;
-        }
-    }
-    return true;
+    return CheckOutputOptions(o, error);
 }
 
 int32_t ApplyScanOptions(const ScanOptions& o, ScanCriteria& criteria, std::string& error)

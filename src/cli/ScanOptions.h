@@ -3,13 +3,29 @@
 // criteria page that the window would set, through the page's own rules.
 #include "scan/ScanCriteria.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kvl::cli {
 
-struct ScanOptions {
+// The output options every subcommand shares where they apply.
+struct OutputOptions {
+    std::string format = "text";        // text|fdupes|json
+    std::string exportFile;             // --export: html, xml, csv or txt by its extension
+    bool log = false;                   // --log: the scan log, as with "Auto Log"
+    std::string remove;                 // --remove trash|delete|folder:DIR|erase
+};
+
+// Takes arg when it is an output option (value() fetches its value); 1 when
+// taken, 0 when arg is not one, -1 with error set on a missing value.
+int ParseOutputOption(const std::string& arg, const std::function<bool(std::string&)>& value, OutputOptions& o,
+                      std::string& error);
+// The checks of the output options once the whole line is read.
+bool CheckOutputOptions(const OutputOptions& o, std::string& error);
+
+struct ScanOptions : OutputOptions {
     std::string mode = "name";          // name|content|title|similar-name|similar-picture
     std::string page;                   // basic|music|photo; empty: the page the mode needs
     std::string filter;                 // Basic page filter
@@ -17,10 +33,6 @@ struct ScanOptions {
     bool sameDate = false, sameSize = false, sameExtension = false, noSameExtension = false, sameArtist = false;
     std::optional<int> nameSimilarity, pictureSimilarity, minSizeKB;
     bool skipZero = false, noProtectSystem = false, noProtectSystemFiles = false;
-    std::string format = "text";        // text|fdupes|json
-    std::string exportFile;             // --export: html, xml, csv or txt by its extension
-    bool log = false;                   // --log: the scan log, as with "Auto Log"
-    std::string remove;                 // --remove trash|delete|folder:DIR|erase
     bool help = false;
     std::vector<std::string> folders;
 };

@@ -1,6 +1,6 @@
 #include "results/Export.h"
 
-#include "app/Dialogs.h"
+#include "core/Dialogs.h"
 #include "common/AtomicFile.h"
 #include "platform/FileFacts.h"
 #include "platform/TextCase.h"
@@ -17,52 +17,9 @@ namespace kvl {
 
 namespace {
 
-bool IsContactCase(int scanCase) { return scanCase >= 7 && scanCase <= 9; }
-
 std::string TwoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
 
 } // namespace
-
-std::string ExportTitle(const ExportTable& table)
-{
-    switch (table.scanObject) {
-    case soMusic: return "List of Duplicate Music";
-    case soPicture: return "List of Duplicate Pictures";
-    case soOutlook: return IsContactCase(table.scanCase) ? "List of Duplicate Contacts" : "List of Duplicate Mails";
-    case soJunk: return "List of Junk Files";
-    case soBookmark: return "List of Bookmark";
-    default: return "List of Duplicate Files";
-    }
-}
-
-std::string ExportKindWord(const ExportTable& table)
-{
-    switch (table.scanObject) {
-    case soMusic: return "songs";
-    case soOutlook: return IsContactCase(table.scanCase) ? "contacts" : "mails";
-    case soBookmark: return "items";
-    default: return "files";
-    }
-}
-
-std::string ScanModeText(int scanCase)
-{
-    switch (scanCase) {
-    case 1: return "Scan for same name";
-    case 2: return "Scan for same byte";
-    case 3: return "Scan for same title";
-    case 4: return "Scan for similar";
-    case 5: return "Scan for same subject";
-    case 6: return "Scan for same content";
-    case 7: return "Scan for same name";
-    case 8: return "Scan for same nickname";
-    case 9: return "Scan for same email";
-    case 10: return "Custom Junk File Type";
-    case 12: return "Scan for Bookmark name";
-    case 13: return "Scan for Bookmark URL";
-    default: return "none";
-    }
-}
 
 std::string EscapeMarkup(const std::string& raw)
 {
@@ -99,18 +56,6 @@ std::string LongDateText(DateTime value, bool withDay)
     std::string text = withDay ? std::string(day) + ", " : std::string();
     return text + month + " " + std::to_string(local.tm_mday) + ", " + std::to_string(local.tm_year + 1900) + ", " +
            TwoDigits(local.tm_hour) + ":" + TwoDigits(local.tm_min) + ":" + TwoDigits(local.tm_sec);
-}
-
-std::string ExportDefaultName(int scanObject, int scanCase, DateTime today)
-{
-    (void)scanCase;
-    std::string date = FormatDateTime("yyyymmdd", today);
-    switch (scanObject) {
-    case soOutlook: return "DuplicateEmail_" + date;
-    case soJunk: return "JunkFile_" + date;
-    case soBookmark: return "Bookmark_" + date;
-    default: return "DuplicateFile_" + date;
-    }
 }
 
 const char* ExportExtension(ExportKind kind)
@@ -174,6 +119,8 @@ ExportTable ExportTableFromRows(const SessionState& state, const std::vector<Exp
     ExportTable table;
     table.scanObject = state.ScanObject;
     table.scanCase = state.ScanCase;
+    if (state.Results)
+        table.words = state.Results->Export();
     table.columns = columns;
     table.now = DateTimeNow();
     table.lines.reserve(state.ResultRows.size());
@@ -222,7 +169,7 @@ bool RunExport(const ExportTable& table)
         return false;
     std::string name = Dialogs().SaveFileName(
         "", "Html File (*.html);;XML File (*.xml);;CSV File (*.csv);;TXT File (*.txt)",
-        ExportDefaultName(table.scanObject, table.scanCase, table.now) + ".html");
+        table.words.defaultName + ".html");
     if (name.empty())
         return false;
     ExportKind kind = ExportKindOfName(name);

@@ -1,7 +1,7 @@
 #pragma once
 // The Export button's work: the file name rules, the table read from the
 // result rows, and writing a file in one of the four formats.
-#include "app/SessionState.h"
+#include "core/SessionState.h"
 #include "results/ExportFormat.h"
 
 #include <string>
@@ -10,8 +10,6 @@
 
 namespace kvl {
 
-// The tool's default file name, without extension ("DuplicateFile_yyyymmdd", ...).
-std::string ExportDefaultName(int scanObject, int scanCase, DateTime today);
 // ".html", ".xml", ".csv" or ".txt".
 const char* ExportExtension(ExportKind kind);
 // Keeps name when the first occurrence of the extension in the lower-cased

@@ -3,6 +3,7 @@
 // line, its caption and cells) and the one small interface each file format
 // implements (head, lines, tail). Formats live one per file.
 #include "common/DateTime.h"
+#include "core/ResultSource.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,8 +31,9 @@ struct ExportLine {
 };
 
 struct ExportTable {
-    int scanObject = 1;
+    int scanObject = 1; // the layout of the HTML report and the XML's object
     int scanCase = 0;
+    ExportWords words;  // the run's title, kind word, mode text and file name
     std::vector<ExportColumn> columns;
     std::vector<ExportLine> lines;
     DateTime now = 0;
@@ -73,9 +75,6 @@ std::unique_ptr<IExportFormat> MakeCsvExport();
 std::unique_ptr<IExportFormat> MakeTxtExport();
 
 // Texts the formats share.
-std::string ExportTitle(const ExportTable& table);
-std::string ExportKindWord(const ExportTable& table);
-std::string ScanModeText(int scanCase);
 // Markup characters as references ("&amp;", "&lt;", "&gt;", "&#39;",
 // "&#34;"); control characters markup cannot carry, and bytes that are not
 // UTF-8, become U+FFFD.

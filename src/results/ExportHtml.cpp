@@ -1,6 +1,6 @@
 // The HTML report. Every text from the list is escaped and every link target
 // percent-encoded, so no file name can add markup or script to the report.
-#include "app/SessionState.h"
+#include "core/SessionState.h"
 #include "results/Export.h"
 #include "results/ExportFormat.h"
 
@@ -23,7 +23,7 @@ public:
     void Head(ExportOutput& out) override
     {
         const ExportTable& t = out.table;
-        const std::string title = EscapeMarkup(ExportTitle(t));
+        const std::string title = EscapeMarkup(t.words.title);
         for (const char* line : {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">", "<html>", "<head>"})
             out.Put(line);
         out.Put("<title>" + title + " - " + EscapeMarkup(LongDateText(t.now, false)) + "</title>");
@@ -39,10 +39,10 @@ public:
             out.Put(line);
         out.Put("<h1>" + title + "</h1>");
         out.Put("<p><b>Date of search:</b> " + EscapeMarkup(LongDateText(t.now, true)) + "<br>");
-        out.Put("<b>Scan mode:</b> " + EscapeMarkup(ScanModeText(t.scanCase)) + " <br />");
+        out.Put("<b>Scan mode:</b> " + EscapeMarkup(t.words.modeText) + " <br />");
         out.Put("</p>");
         if (t.scanObject != soJunk)
-            out.Put("<p><font color=\"#CC0303\">This list includes original " + EscapeMarkup(ExportKindWord(t)) +
+            out.Put("<p><font color=\"#CC0303\">This list includes original " + EscapeMarkup(t.words.kindWord) +
                     " and duplicates.</font></p>");
         out.Put("<TABLE class=\"duplist\" cellSpacing=1 cellPadding=1 border=0 bgcolor=\"#4B4B4B\">");
         out.Put("  <TBODY>");
@@ -108,7 +108,7 @@ public:
 
     void Tail(ExportOutput& out) override
     {
-        const std::string kind = EscapeMarkup(ExportKindWord(out.table));
+        const std::string kind = EscapeMarkup(out.table.words.kindWord);
         out.Put("  </TBODY>");
         out.Put("</TABLE>");
         if (out.table.scanObject == soJunk)

@@ -1,5 +1,5 @@
 // The plain text list.
-#include "app/SessionState.h"
+#include "core/SessionState.h"
 #include "results/ExportFormat.h"
 
 namespace kvl {
@@ -11,9 +11,9 @@ public:
     void Head(ExportOutput& out) override
     {
         const ExportTable& t = out.table;
-        out.Put(ExportTitle(t));
+        out.Put(t.words.title);
         out.Put("Date of search:" + LongDateText(t.now, true));
-        out.Put("Scan mode:" + ScanModeText(t.scanCase));
+        out.Put("Scan mode:" + t.words.modeText);
         out.Put(std::string(60, '-'));
     }
 
@@ -33,7 +33,7 @@ public:
 
     void Tail(ExportOutput& out) override
     {
-        const std::string kind = ExportKindWord(out.table);
+        const std::string kind = out.table.words.kindWord;
         if (out.table.scanObject == soJunk)
             out.Put("* Number of junk " + kind + ":" + std::to_string(out.members));
         else

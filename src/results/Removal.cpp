@@ -1,8 +1,8 @@
 #include "results/Removal.h"
 
-#include "app/Dialogs.h"
-#include "app/Settings.h"
-#include "app/TextHelpers.h"
+#include "core/Dialogs.h"
+#include "core/Settings.h"
+#include "core/TextHelpers.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/TextCase.h"
@@ -46,11 +46,6 @@ std::string MoveToFolder(const std::string& path, const std::string& folder, Rem
         return "succeeded";
     }
     return "Failed";
-}
-
-bool IsFileTool(int scanObject)
-{
-    return scanObject == soBasic || scanObject == soMusic || scanObject == soPicture || scanObject == soJunk;
 }
 
 } // namespace
@@ -169,9 +164,14 @@ bool RemoveSelected(SessionState& state, RunControl& control, DeletionOption opt
         Dialogs().MessageBox("Please select the items you want to remove first!", caption, MsgKind::Warning);
         return false;
     }
-    // Mails, contacts and bookmarks are always deleted for good.
-    if (!IsFileTool(state.ScanObject))
+    // Items that are not files (mails, contacts, bookmarks) are always deleted for good.
+    std::unique_ptr<IRowRemover> ownRemover;
+    if (!remover && state.Results)
+        ownRemover = state.Results->MakeRowRemover(state);
+    if (ownRemover) {
+        remover = ownRemover.get();
         option = DeletionOption::DeleteDirectly;
+    }
     if (Dialogs().MessageBox(DeleteQuestion(state.ScanObject, option), caption, MsgKind::Warning, MsgButtons::YesNo) !=
         MsgResult::Yes)
         return false;

@@ -2,9 +2,10 @@
 // Removal of the ticked rows of the result list: files go to the trash, are
 // deleted, are moved into a dated removal folder or are erased; every
 // processed row becomes a Finish row with its status, and the Finish page
-// gets its three lines. Mails, contacts and bookmarks plug in through
-// IRowRemover.
-#include "app/RunControl.h"
+// gets its three lines. Rows that are not files (mails, contacts,
+// bookmarks) are removed by the IRowRemover their result source makes.
+#include "core/ResultSource.h"
+#include "core/RunControl.h"
 #include "results/FinishReport.h"
 #include "results/RemovalFolder.h"
 
@@ -16,21 +17,8 @@ namespace kvl {
 
 enum class DeletionOption { RecycleBin = 0, DeleteDirectly = 1, RemoveToFolder = 2, Pulverizer = 3 };
 
-// Removes the items of one kind of result row.
-class IRowRemover {
-public:
-    virtual ~IRowRemover() = default;
-    // "files", "mails", "contacts", "bookmarks".
-    virtual std::string KindWord() const = 0;
-    // The Finish row's caption of a member row.
-    virtual std::string DisplayText(size_t index) const = 0;
-    // Removes the row's item; its status.
-    virtual std::string Remove(size_t index) = 0;
-    // Runs once before the rows (the junk cleaner's fixed categories).
-    virtual void Prepare() {}
-};
-
-// Files of the Basic, Music, Photo and Junk tools, by the deletion option.
+// Rows whose item is a file (ResultRowPath), by the deletion option: the
+// Basic, Music, Photo and Junk tools.
 // For RemoveToFolder, record is the open FileRemove.ini of removalFolder.
 class FileRowRemover : public IRowRemover {
 public:
@@ -69,8 +57,8 @@ std::string DeleteQuestion(int scanObject, DeletionOption option);
 // The Delete button's work: checks that something is ticked, asks, picks and
 // makes the removal folder, then runs the removal. showRunPage(3) is called
 // before the loop, then 4 (something processed) or 2 (nothing). remover
-// replaces the file removal for mails, contacts and bookmarks. True when at
-// least one item was processed.
+// replaces the file removal (by default, the one the result source makes
+// for rows that are not files). True when at least one item was processed.
 bool RemoveSelected(SessionState& state, RunControl& control, DeletionOption option, FinishReport& report,
                     IRowRemover* remover = nullptr, const std::function<void(int page)>& showRunPage = {});
 

@@ -1,8 +1,9 @@
 #pragma once
-// The result list's engine: building rows from the candidate groups, sorting,
-// ticking, and the texts of each line. The window's view and the enlarged
-// window show these rows; kelvane-scan prints them.
-#include "app/SessionState.h"
+// The result list's engine: building rows from the run's result source,
+// sorting, ticking, and the texts of each line. The window's view and the
+// enlarged window show these rows; kelvane-scan prints them. It knows no
+// tool: everything particular comes through SessionState::Results.
+#include "core/SessionState.h"
 
 #include <string>
 #include <vector>
@@ -37,22 +38,12 @@ void ToggleRowAt(SessionState& state, size_t index);
 // The full path behind a file line (empty for headers).
 std::string ResultRowPath(const SessionState& state, size_t index);
 
-// Orders the groups (key 0) or the members within each group (keys 1 to 4)
-// of the ScanCase in use. Stable: equal keys keep their order. O(n log n).
-void SortResultGroups(CandidateList& candidates, int scanCase, int key, bool descending);
-
 // Numbers the groups of two or more members in their current order and
 // fills state.ResultRows, unticked, without sorting; returns the counts and
 // the 64-bit size total (text left empty). BuildResultRows uses it after
 // sorting; a reloaded scan can use it to keep its stored order.
 ResultSummary FillResultRows(SessionState& state);
-// "%d duplicate groups found where %d Files, ... are contained within." and
-// the other tools' forms.
+// The summary line of the run's source.
 std::string ResultSummaryText(const SessionState& state, const ResultSummary& counts);
-
-// The values of a line, for readers of single fields (removal, log, export,
-// kelvane-scan): ScanCases 1 to 3, and ScanCase 4.
-TSearchResult FileResultRecord(const SessionState& state, size_t index);
-TSearchSimilarResult SimilarResultRecord(const SessionState& state, size_t index);
 
 } // namespace kvl

@@ -2,7 +2,7 @@
 
 #include "platform/FileFacts.h"
 #include "results/ResultList.h"
-#include "scan/FileExtension.h"
+#include "core/FileExtension.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +17,7 @@ namespace {
 // program's working folder.
 std::string CaptionPath(const SessionState& state, size_t index)
 {
-    if (state.ScanCase < 1 || (state.ScanCase > 4 && state.ScanCase != 10))
+    if (!state.Results || !state.Results->CaptionsArePaths())
         return {};
     std::vector<std::string> cells = ResultRowCells(state, index);
     if (cells.empty() || cells[0].empty() || cells[0][0] != '/')

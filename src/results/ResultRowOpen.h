@@ -2,7 +2,7 @@
 // What a double click and the pop-up menu of the result list open through
 // the desktop's shell, for the file behind a line. Nothing happens for a
 // line past the end, a line without a file, or a file that is gone.
-#include "app/SessionState.h"
+#include "core/SessionState.h"
 #include "platform/Shell.h"
 
 #include <string>

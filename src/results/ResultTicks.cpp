@@ -4,13 +4,20 @@
 
 namespace kvl {
 
+namespace {
+
+// Whether ticking a group leaves its first member, the copy that is kept.
+bool KeepsFirst(const SessionState& state) { return !state.Results || state.Results->KeepsFirstMember(); }
+
+} // namespace
+
 void SelectAllRows(SessionState& state, bool ticked)
 {
-    const bool junk = state.ScanObject == soJunk;
+    const bool everyRow = !KeepsFirst(state);
     bool firstMember = false;
     int64_t selected = 0;
     for (ResultRow& row : state.ResultRows) {
-        if (junk)
+        if (everyRow)
             row.Ticked = ticked;
         else if (row.RowKind == rkHeader) {
             row.Ticked = ticked;
@@ -38,7 +45,7 @@ void ToggleRowAt(SessionState& state, size_t index)
         return;
     }
     const bool tick = !clicked.Ticked;
-    const bool keepFirst = tick && state.ScanObject != soJunk;
+    const bool keepFirst = tick && KeepsFirst(state);
     clicked.Ticked = tick;
     for (size_t i = index + 1; i < rows.size() && rows[i].RowKind == rkMember; ++i) {
         const bool now = (keepFirst && i == index + 1) ? false : tick;

@@ -4,17 +4,12 @@
 // the history reads back. [BASIC] holds the object and case codes and the
 // counts; [DETAILS] one block of keys per group and per member, in the
 // order of the result rows.
-#include "app/SessionState.h"
+#include "core/SessionState.h"
 
 #include <cstdint>
 #include <string>
 
 namespace kvl {
-
-// The log's object code: the ScanObject, 201 for contacts.
-int ScanLogObjectCode(int scanObject, int scanCase);
-// The log's case code: 1 name, 2 title or nickname, 3 content, 4 similar, 0 other.
-int ScanLogCaseCode(int scanCase);
 
 // The whole text of a log of state.ResultRows (CR LF line ends). O(rows).
 std::string ScanLogText(const SessionState& state, int64_t memberCount, int64_t groupCount);

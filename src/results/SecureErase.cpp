@@ -1,7 +1,7 @@
 #include "results/SecureErase.h"
 
-#include "app/Dialogs.h"
-#include "app/TextHelpers.h"
+#include "core/Dialogs.h"
+#include "core/TextHelpers.h"
 #include "platform/AppPaths.h"
 #include "platform/SystemFolders.h"
 #include "platform/TextCase.h"

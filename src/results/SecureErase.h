@@ -4,7 +4,7 @@
 // deleted. Only regular files are ever opened or overwritten: a symbolic
 // link is removed as a link, and a folder walk never follows one out of the
 // chosen folder nor crosses into another mounted volume.
-#include "app/RunControl.h"
+#include "core/RunControl.h"
 #include "results/FinishReport.h"
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 // A file is known by device and inode, so hard links share one entry. The
 // key of a file's bytes is its CRC-32 together with a 128-bit digest from the
 // same read: equal keys mean equal bytes, where a CRC-32 alone can collide.
-#include "app/RunControl.h"
+#include "core/RunControl.h"
 #include "common/Digest.h"
 #include "scan/ScanEntry.h"
 

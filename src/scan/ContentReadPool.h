@@ -7,7 +7,7 @@
 //
 // Workers touch nothing but the files and the batch: no window, no session
 // state, no run control.
-#include "app/RunControl.h"
+#include "core/RunControl.h"
 #include "scan/ChecksumCache.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 // read one level at a time when a node is clicked.
 #include "scan/DriveTree.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include <algorithm>
 #include <dirent.h>

@@ -1,6 +1,6 @@
 #include "scan/FileTypeEditor.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "platform/IniFile.h"
 #include "platform/TextCase.h"
 

@@ -1,6 +1,6 @@
 #include "scan/FileTypes.h"
 
-#include "app/SessionState.h"
+#include "core/SessionState.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/TextCase.h"

@@ -3,6 +3,7 @@
 #include "common/JobThread.h"
 #include "scan/ContentReadPlan.h"
 #include "scan/DirectoryWalk.h"
+#include "scan/FileResults.h"
 #include "scan/NameSimilarity.h"
 #include "scan/PictureSimilarity.h"
 #include "scan/SongTags.h"
@@ -189,7 +190,7 @@ constexpr int64_t kFactsPending = -1;
 
 struct CandidateMatcher::Impl {
     Impl(SessionState& s, const CriteriaPage& p, RunControl& r)
-        : state(s), list(s.Candidates), page(p), run(r), scanCase(s.ScanCase)
+        : state(s), list(FileCandidates(s)), page(p), run(r), scanCase(s.ScanCase)
     {
         nameSimilarity = page.nameSimilarity;
         keepExtension = page.sameExtension;

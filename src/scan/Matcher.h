@@ -5,8 +5,8 @@
 // length), so offering a file costs about O(1) plus the groups that could
 // really match it, instead of a walk over every group; the result is the
 // same as that walk's.
-#include "app/RunControl.h"
-#include "app/SessionState.h"
+#include "core/RunControl.h"
+#include "core/SessionState.h"
 #include "scan/ChecksumCache.h"
 #include "scan/ScanCriteria.h"
 #include "scan/ScanEntry.h"
@@ -19,7 +19,7 @@ namespace kvl {
 
 class CandidateMatcher {
 public:
-    // Groups go to state.Candidates by state.ScanCase (1 same name, 2 same
+    // Groups go to the state's file results (FileCandidates) by state.ScanCase (1 same name, 2 same
     // content, 3 same song title, 4 similar name or picture), with the
     // "also have" options of page.
     CandidateMatcher(SessionState& state, const CriteriaPage& page, RunControl& run);

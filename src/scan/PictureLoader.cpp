@@ -1,6 +1,6 @@
 #include "scan/PictureLoader.h"
 
-#include "scan/FileExtension.h"
+#include "core/FileExtension.h"
 #include "scan/MetafileDecoder.h"
 
 #include <QBuffer>

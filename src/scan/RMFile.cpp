@@ -1,6 +1,6 @@
 #include "scan/RMFile.h"
 
-#include "app/TextHelpers.h"
+#include "core/TextHelpers.h"
 
 #include <cstring>
 #include <fcntl.h>

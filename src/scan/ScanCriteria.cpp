@@ -1,6 +1,6 @@
 #include "scan/ScanCriteria.h"
 
-#include "app/SessionState.h"
+#include "core/SessionState.h"
 
 namespace kvl {
 

@@ -1,6 +1,6 @@
 #include "scan/ScanInputCheck.h"
 
-#include "app/SessionState.h"
+#include "core/SessionState.h"
 #include "scan/FileTypes.h"
 
 namespace kvl {

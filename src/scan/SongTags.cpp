@@ -2,7 +2,7 @@
 
 #include "platform/FileFacts.h"
 #include "platform/TextCase.h"
-#include "scan/FileExtension.h"
+#include "core/FileExtension.h"
 #include "scan/RMFile.h"
 
 #include <QString>

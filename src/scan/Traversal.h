@@ -2,8 +2,8 @@
 // The folder walk of a duplicate file, music or picture scan: counts the
 // folders under the ticked nodes for the gauge, walks each ticked node and
 // hands every file that passes the page's filter to the matching.
-#include "app/RunControl.h"
-#include "app/SessionState.h"
+#include "core/RunControl.h"
+#include "core/SessionState.h"
 #include "scan/DriveTree.h"
 #include "scan/ScanCriteria.h"
 

@@ -3,7 +3,7 @@
 #include "app/BasicCriteriaPage.h"
 #include "app/MusicCriteriaPage.h"
 #include "app/PhotoCriteriaPage.h"
-#include "app/PictureButtonWidget.h"
+#include "widgets/PictureButtonWidget.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

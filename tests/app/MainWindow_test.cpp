@@ -3,11 +3,11 @@
 #include "app/AdvancedPage.h"
 #include "app/FinishPage.h"
 #include "app/MainWindow.h"
-#include "app/PictureButtonWidget.h"
-#include "app/ResultListItemModel.h"
+#include "widgets/PictureButtonWidget.h"
+#include "results/ui/ResultListItemModel.h"
 #include "app/ResultPage.h"
 #include "app/ScanProcessPage.h"
-#include "results/DeletionOptionsWidget.h"
+#include "results/ui/DeletionOptionsWidget.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

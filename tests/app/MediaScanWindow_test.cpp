@@ -1,8 +1,9 @@
 // Song-title and similar-picture scans run from the Music and Photo pages
 // of the main window over songs and pictures made by ffmpeg and ImageMagick.
-#include "app/ResultListItemModel.h"
+#include "results/ui/ResultListItemModel.h"
+#include "scan/FileResults.h"
 #include "app/ScanWindowFixture.h"
-#include "app/TextHelpers.h"
+#include "core/TextHelpers.h"
 #include "scan/PictureSimilarity.h"
 #include "scan/ToolFixtures.h"
 
@@ -140,8 +141,8 @@ TEST_F(MediaScanWindowTest, PhotoPageGroupsPicturesThatLookAlike)
         for (size_t i = 0; i < state.ResultRows.size(); ++i) {
             if (state.ResultRows[i].RowKind != rkMember)
                 continue;
-            const TSearchSimilar& g = state.Candidates.similar.at(state.ResultRows[i].Group);
-            const std::string head = state.Candidates.folders.Path(g.folder) + g.name;
+            const TSearchSimilar& g = FileCandidates(state).similar.at(state.ResultRows[i].Group);
+            const std::string head = FileCandidates(state).folders.Path(g.folder) + g.name;
             const std::string path = model->index(int(i), 0).data().toString().toStdString();
             const std::string shown = model->index(int(i), 3).data().toString().toStdString();
             EXPECT_EQ(shown, FormatText("%.2f%%", PictureSimilarity(head, path))) << path;

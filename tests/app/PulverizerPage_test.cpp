@@ -1,9 +1,9 @@
 // The Pulverizer page as a user drives it: the links fill the erase list,
 // Scan Now asks and erases the ticked rows, the Finish page lists them.
 #include "app/FinishPage.h"
-#include "app/LinkLabelWidget.h"
+#include "widgets/LinkLabelWidget.h"
 #include "app/MainWindow.h"
-#include "app/PictureButtonWidget.h"
+#include "widgets/PictureButtonWidget.h"
 #include "app/PulverizerPage.h"
 #include "app/ScanProcessPage.h"
 #include "results/EnvironmentScopes.h"

@@ -3,14 +3,14 @@
 #include "app/DeleteProcessPage.h"
 #include "app/FinishPage.h"
 #include "app/MainWindow.h"
-#include "app/PictureButtonWidget.h"
-#include "app/ResultListItemModel.h"
+#include "widgets/PictureButtonWidget.h"
+#include "results/ui/ResultListItemModel.h"
 #include "app/ResultPage.h"
 #include "platform/IniFile.h"
-#include "results/DeletionOptionsWidget.h"
+#include "results/ui/DeletionOptionsWidget.h"
 #include "results/EnvironmentScopes.h"
 #include "results/ResultList.h"
-#include "results/ZoomInWindow.h"
+#include "app/ZoomInWindow.h"
 
 #include "TestSupport.h"
 

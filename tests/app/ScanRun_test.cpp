@@ -1,16 +1,17 @@
 // Scan Now in the main window, as a user runs it: real files in a temporary
 // folder, the real pages, the result list and its shell calls.
 #include "app/BasicCriteriaPage.h"
-#include "app/DriveTreeView.h"
+#include "scan/FileResults.h"
+#include "scan/ui/DriveTreeView.h"
 #include "app/MainWindow.h"
-#include "app/PictureButtonWidget.h"
-#include "app/ResultListItemModel.h"
+#include "widgets/PictureButtonWidget.h"
+#include "results/ui/ResultListItemModel.h"
 #include "app/ResultPage.h"
 #include "app/ScanProcessPage.h"
 #include "platform/Shell.h"
 #include "results/EnvironmentScopes.h"
 #include "results/ResultList.h"
-#include "scan/AddFileTypeDialog.h"
+#include "scan/ui/AddFileTypeDialog.h"
 
 #include "app/ScanWindowFixture.h"
 #include "TestSupport.h"
@@ -200,7 +201,7 @@ protected:
         form->Run().onPump = nullptr;
         ScanRunTest::TearDown();
     }
-    int64_t FoundGroups() { return form->State().Candidates.duplicateGroups; }
+    int64_t FoundGroups() { return FileCandidates(form->State()).duplicateGroups; }
     int64_t ShownGroups() { return int64_t(Groups().size()); }
 };
 

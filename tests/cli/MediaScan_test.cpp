@@ -1,7 +1,7 @@
 // kelvane-scan in song-title and similar-picture mode over songs and
 // pictures made by ffmpeg and ImageMagick.
 #include "TestSupport.h"
-#include "app/TextHelpers.h"
+#include "core/TextHelpers.h"
 #include "cli/ScannerCommand.h"
 #include "scan/PictureSimilarity.h"
 

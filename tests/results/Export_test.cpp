@@ -1,4 +1,6 @@
 #include "results/Export.h"
+#include "core/ScanCodes.h"
+#include "scan/FileResults.h"
 
 #include "TestSupport.h"
 #include "results/ResultList.h"
@@ -38,6 +40,7 @@ ExportTable SmallTable(int scanObject = soBasic)
     t.scanCase = 2;
     t.columns = FileColumns();
     t.now = DateTimeFromParts(1700000000, 0);
+    t.words = ExportWordsOf(t.scanObject, t.scanCase, t.now);
     const std::string evil = "/d/<img src=x onerror=alert(1)>.txt";
     t.lines = {Header(evil, 2, "1"), Member(evil, "1"), Member("/e/a<b&c", "1"),
                Header("/f/x,y \"q\".txt", 3, "2"), Member("/f/x,y \"q\".txt", "2"), Member("/g/plain.txt", "2"),
@@ -167,6 +170,7 @@ TEST(Export, TextListAndTheJunkForms)
     ExportTable junk;
     junk.scanObject = soJunk;
     junk.scanCase = 10;
+    junk.words = ExportWordsOf(junk.scanObject, junk.scanCase, junk.now);
     junk.columns = {{"Name and Path", 355}, {"File Size", 55}, {"Modified", 105}, {"Created", 105}, {"ResultFlag", 0}};
     junk.lines = {Header("Junk Files", 2, "0"), Member("/tmp/a.tmp", "0"), Member("/tmp/b.tmp", "0")};
     std::string html = ExportText(junk, ExportKind::Html);
@@ -212,9 +216,9 @@ TEST(Export, TableFromResultRowsAndTheButton)
     s.ScanCase = 2;
     TSearchStatBye g;
     g.name = "a.txt";
-    g.folder = s.Candidates.folders.Intern("/x/");
-    g.members = {{"a.txt", g.folder, 10, 0, 0}, {"a.txt", s.Candidates.folders.Intern("/y/"), 10, 0, 0}};
-    s.Candidates.sameContent.push_back(g);
+    g.folder = FileCandidates(s).folders.Intern("/x/");
+    g.members = {{"a.txt", g.folder, 10, 0, 0}, {"a.txt", FileCandidates(s).folders.Intern("/y/"), 10, 0, 0}};
+    FileCandidates(s).sameContent.push_back(g);
     FillResultRows(s);
     ExportTable t = ExportTableFromRows(s, FileColumns());
     ASSERT_EQ(t.lines.size(), 3u);

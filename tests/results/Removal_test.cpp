@@ -1,8 +1,9 @@
 #include "results/Removal.h"
+#include "scan/FileResults.h"
 
 #include "TestSupport.h"
 #include "platform/FileFacts.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "platform/AppPaths.h"
 #include "results/ResultList.h"
 #include "results/EnvironmentScopes.h"
@@ -27,14 +28,14 @@ SessionState ContentResult(const std::vector<std::vector<std::string>>& groups)
         TSearchStatBye g;
         for (const std::string& path : paths) {
             auto slash = path.rfind('/');
-            FolderId folder = s.Candidates.folders.Intern(path.substr(0, slash + 1));
+            FolderId folder = FileCandidates(s).folders.Intern(path.substr(0, slash + 1));
             if (g.members.empty()) {
                 g.name = path.substr(slash + 1);
                 g.folder = folder;
             }
             g.members.push_back({path.substr(slash + 1), folder, 1, 0, 0});
         }
-        s.Candidates.sameContent.push_back(std::move(g));
+        FileCandidates(s).sameContent.push_back(std::move(g));
     }
     FillResultRows(s);
     SelectAllRows(s, true);

@@ -1,4 +1,5 @@
 #include "results/ResultList.h"
+#include "scan/FileResults.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,10 @@ void AddContentGroup(SessionState& s, const std::vector<M>& members)
 {
     TSearchStatBye g;
     g.name = members.front().name;
-    g.folder = s.Candidates.folders.Intern(members.front().folder);
+    g.folder = FileCandidates(s).folders.Intern(members.front().folder);
     for (const M& m : members)
-        g.members.push_back({m.name, s.Candidates.folders.Intern(m.folder), m.size, At(m.modified), At(m.created)});
-    s.Candidates.sameContent.push_back(std::move(g));
+        g.members.push_back({m.name, FileCandidates(s).folders.Intern(m.folder), m.size, At(m.modified), At(m.created)});
+    FileCandidates(s).sameContent.push_back(std::move(g));
 }
 
 void AddNameGroup(SessionState& s, const std::string& name, const std::vector<M>& members)
@@ -33,8 +34,8 @@ void AddNameGroup(SessionState& s, const std::string& name, const std::vector<M>
     TSearchStat g;
     g.name = name;
     for (const M& m : members)
-        g.members.push_back({m.size, At(m.modified), At(m.created), s.Candidates.folders.Intern(m.folder)});
-    s.Candidates.sameName.push_back(std::move(g));
+        g.members.push_back({m.size, At(m.modified), At(m.created), FileCandidates(s).folders.Intern(m.folder)});
+    FileCandidates(s).sameName.push_back(std::move(g));
 }
 
 SessionState ContentState()
@@ -116,28 +117,6 @@ TEST(ResultListBuild, OnlySingleFilesGiveAnEmptyListAndNoCandidatesChangeNothing
     EXPECT_EQ(t.SelectedCount, 0);
 }
 
-TEST(ResultListBuild, SummaryFormsOfTheOtherTools)
-{
-    SessionState s;
-    ResultSummary c;
-    c.groups = 2;
-    c.members = 5;
-    c.totalSize = 2048 + 512;
-    s.ScanObject = soOutlook;
-    s.ScanCase = 6;
-    EXPECT_EQ(ResultSummaryText(s, c), "2 duplicate groups found where 5 Emails, 2.5 KB are contained within.");
-    s.ScanCase = 8;
-    c.totalSize = 0;
-    EXPECT_EQ(ResultSummaryText(s, c), "2 duplicate groups found where 5 Contacts, 0 B are contained within.");
-    s.ScanObject = soBookmark;
-    s.ScanCase = 12;
-    EXPECT_EQ(ResultSummaryText(s, c), "2 duplicate groups found where 5 Bookmarks.");
-    s.ScanObject = soJunk;
-    s.ScanCase = 10;
-    c.totalSize = 3 * 1048576;
-    EXPECT_EQ(ResultSummaryText(s, c), "5 junk files have been found, 3.0 MB are contained within.");
-}
-
 TEST(ResultListCells, HeaderAndMemberLinesOfEachFileCase)
 {
     SessionState s;
@@ -174,10 +153,10 @@ TEST(ResultListCells, HeaderAndMemberLinesOfEachFileCase)
     p.ScanCase = 4;
     TSearchSimilar g;
     g.name = "cat.jpg";
-    g.folder = p.Candidates.folders.Intern("/pics/");
+    g.folder = FileCandidates(p).folders.Intern("/pics/");
     g.members.push_back({"cat.jpg", g.folder, 100.0, 2'000'000, At(10), At(5)});
-    g.members.push_back({"cat1.jpg", p.Candidates.folders.Intern("/old/"), 87.5, 500, At(20), At(1)});
-    p.Candidates.similar.push_back(g);
+    g.members.push_back({"cat1.jpg", FileCandidates(p).folders.Intern("/old/"), 87.5, 500, At(20), At(1)});
+    FileCandidates(p).similar.push_back(g);
     p.FileSortKey = 4;
     p.SortDescending = false; // by creation time, even though the column shows similarity
     BuildResultRows(p, false);
@@ -243,18 +222,18 @@ TEST(ResultListSort, EqualKeysKeepTheirOrderInBothDirections)
     SessionState s = ContentState();
     AddContentGroup(s, {{"/1/", "f", 5, 0, 0}, {"/2/", "f", 9, 0, 0}, {"/3/", "f", 5, 0, 0},
                         {"/4/", "f", 9, 0, 0}, {"/5/", "f", 5, 0, 0}});
-    SortResultGroups(s.Candidates, 2, 2, false);
+    SortResultGroups(FileCandidates(s), 2, 2, false);
     auto folders = [&] {
         std::string out;
-        for (const auto& m : s.Candidates.sameContent[0].members)
-            out += s.Candidates.folders.Path(m.folder).substr(1, 1);
+        for (const auto& m : FileCandidates(s).sameContent[0].members)
+            out += FileCandidates(s).folders.Path(m.folder).substr(1, 1);
         return out;
     };
     EXPECT_EQ(folders(), "13524");
-    SortResultGroups(s.Candidates, 2, 2, true);
+    SortResultGroups(FileCandidates(s), 2, 2, true);
     EXPECT_EQ(folders(), "24135");
     // Equal times (key 3) leave the order alone entirely.
-    SortResultGroups(s.Candidates, 2, 3, true);
+    SortResultGroups(FileCandidates(s), 2, 3, true);
     EXPECT_EQ(folders(), "24135");
 
     // Many equal keys (small inputs would not show an unstable sort).
@@ -264,9 +243,9 @@ TEST(ResultListSort, EqualKeysKeepTheirOrderInBothDirections)
         members.push_back({"/d/", "f", (i * 7) % 3, i, 0});
     AddContentGroup(big, members);
     for (bool descending : {false, true}) {
-        SortResultGroups(big.Candidates, 2, 3, false); // back to found order
-        SortResultGroups(big.Candidates, 2, 2, descending);
-        const auto& sorted = big.Candidates.sameContent[0].members;
+        SortResultGroups(FileCandidates(big), 2, 3, false); // back to found order
+        SortResultGroups(FileCandidates(big), 2, 2, descending);
+        const auto& sorted = FileCandidates(big).sameContent[0].members;
         for (size_t i = 1; i < sorted.size(); ++i) {
             const auto &a = sorted[i - 1], &b = sorted[i];
             if (a.size == b.size)
@@ -319,9 +298,9 @@ TEST(ResultListSort, AgreesWithTheExchangeSortOnDistinctKeys)
                 if (descending ? exchange[j] > exchange[i] : exchange[j] < exchange[i])
                     std::swap(exchange[i], exchange[j]);
 
-        SortResultGroups(s.Candidates, 2, 2, descending);
+        SortResultGroups(FileCandidates(s), 2, 2, descending);
         std::vector<int64_t> got;
-        for (const auto& m : s.Candidates.sameContent[0].members)
+        for (const auto& m : FileCandidates(s).sameContent[0].members)
             got.push_back(m.size);
         EXPECT_EQ(got, exchange);
     }
@@ -370,6 +349,7 @@ TEST(ResultListTicks, JunkTicksEveryRow)
 {
     SessionState s;
     s.ScanObject = soJunk;
+    UseFileResults(s); // junk rows are file records
     s.ResultRows = {{0, 0, 0, true, rkHeader}, {0, 0, 0, false, rkMember}, {0, 1, 0, false, rkMember}};
     SelectAllRows(s, true);
     EXPECT_EQ(Ticks(s), (std::vector<bool>{true, true, true}));

@@ -1,4 +1,6 @@
 #include "results/ScanLog.h"
+#include "core/ScanCodes.h"
+#include "scan/FileResults.h"
 
 #include "TestSupport.h"
 #include "platform/IniFile.h"
@@ -28,8 +30,8 @@ SessionState SameNameResult()
         TSearchStat g;
         g.name = name;
         for (auto& [folder, time] : members)
-            g.members.push_back({int64_t(name.size()) * 10, At(time), At(time - 100), s.Candidates.folders.Intern(folder)});
-        s.Candidates.sameName.push_back(std::move(g));
+            g.members.push_back({int64_t(name.size()) * 10, At(time), At(time - 100), FileCandidates(s).folders.Intern(folder)});
+        FileCandidates(s).sameName.push_back(std::move(g));
     };
     add("a.txt", {{"/d/one/", 2000}, {"/d/two/", 3000}});
     add("lone.txt", {{"/d/one/", 1000}});
@@ -78,10 +80,10 @@ TEST(ScanLog, ContentAndSimilarLogsUseTheirKeysAndCaseCodes)
     c.ScanCase = 2;
     TSearchStatBye bye;
     bye.name = "x=1.mp3";
-    bye.folder = c.Candidates.folders.Intern("/m/");
+    bye.folder = FileCandidates(c).folders.Intern("/m/");
     bye.members.push_back({"x=1.mp3", bye.folder, 5LL << 30, At(10), At(5)});
-    bye.members.push_back({"line\nbreak.mp3", c.Candidates.folders.Intern("/n/"), 5LL << 30, At(20), At(5)});
-    c.Candidates.sameContent.push_back(bye);
+    bye.members.push_back({"line\nbreak.mp3", FileCandidates(c).folders.Intern("/n/"), 5LL << 30, At(20), At(5)});
+    FileCandidates(c).sameContent.push_back(bye);
     c.FileSortKey = 1; // by folder, ascending below
     c.SortDescending = false;
     ResultSummary cs = BuildResultRows(c, false);
@@ -102,11 +104,11 @@ TEST(ScanLog, ContentAndSimilarLogsUseTheirKeysAndCaseCodes)
     p.ScanCase = 4;
     TSearchSimilar sim;
     sim.name = "a.jpg";
-    sim.folder = p.Candidates.folders.Intern("/p/");
+    sim.folder = FileCandidates(p).folders.Intern("/p/");
     sim.members.push_back({"a.jpg", sim.folder, 100.0, 11, At(30), At(1)});
     sim.members.push_back({"b.jpg", sim.folder, 87.25, 12, At(20), At(1)});
     sim.members.push_back({"c.jpg", sim.folder, 1.0 / 3.0, 13, At(10), At(1)});
-    p.Candidates.similar.push_back(sim);
+    FileCandidates(p).similar.push_back(sim);
     ResultSummary ps = BuildResultRows(p, false);
     const std::string text = ScanLogText(p, ps.members, ps.groups);
     EXPECT_NE(text.find("Scan Object=4\r\nScan Case=4\r\nGroup Count=1\r\nUnit Count=3\r\n"), std::string::npos);
@@ -117,17 +119,6 @@ TEST(ScanLog, ContentAndSimilarLogsUseTheirKeysAndCaseCodes)
               std::string::npos);
     EXPECT_NE(text.find("Group0_File2_Similarity=0.333333333333333\r\n"), std::string::npos);
     EXPECT_EQ(text.find("CreateTime"), std::string::npos);
-}
-
-TEST(ScanLog, CodesByToolAndCase)
-{
-    EXPECT_EQ(ScanLogObjectCode(soOutlook, 5), 2);
-    EXPECT_EQ(ScanLogObjectCode(soOutlook, 7), 201);
-    EXPECT_EQ(ScanLogObjectCode(soOutlook, 9), 201);
-    EXPECT_EQ(ScanLogObjectCode(soBookmark, 12), 9);
-    const int expected[] = {0, 1, 3, 2, 4, 1, 3, 1, 2, 3, 0, 0, 1, 3, 0};
-    for (int scanCase = 0; scanCase <= 14; ++scanCase)
-        EXPECT_EQ(ScanLogCaseCode(scanCase), expected[scanCase]) << scanCase;
 }
 
 TEST(ScanLog, BuildWritesOneLogPerRebuildOnlyWhenDue)
@@ -145,13 +136,14 @@ TEST(ScanLog, BuildWritesOneLogPerRebuildOnlyWhenDue)
     lone.ScanCase = 1;
     TSearchStat g;
     g.name = "only.txt";
-    g.members.push_back({1, At(1), At(1), lone.Candidates.folders.Intern("/x/")});
-    lone.Candidates.sameName.push_back(g);
+    g.members.push_back({1, At(1), At(1), FileCandidates(lone).folders.Intern("/x/")});
+    FileCandidates(lone).sameName.push_back(g);
     BuildResultRows(lone, true);
     EXPECT_TRUE(Logs(logs).empty()); // no group of two
 
     SessionState junk = SameNameResult();
     junk.ScanObject = soJunk;
+    UseFileResults(junk); // the same records, a junk run
     BuildResultRows(junk, true);
     WaitForScanLogs();
     EXPECT_TRUE(Logs(logs).empty());
@@ -192,7 +184,7 @@ TEST(ScanLog, QueuedLogIsTheTextOfItsSnapshot)
     const std::string path = QueueScanLog(s, 5, 2);
     ASSERT_FALSE(path.empty());
     s.ResultRows.clear(); // the job works from its snapshot alone
-    s.Candidates.Clear();
+    FileCandidates(s).Clear();
     WaitForScanLogs();
     EXPECT_EQ(ReadFile(path), expected);
 }

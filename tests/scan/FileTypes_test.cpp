@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/SessionState.h"
+#include "core/SessionState.h"
 #include "scan/FileTypes.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // size; the facts of a file are fetched once its name meets a second file.
 // Either way the groups and the facts shown must be the same.
 #include "ScanFixture.h"
+#include "scan/FileResults.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ Shown ScanWith(ScanRun& s, bool sameSize, bool sameDate, bool factsFirst)
     page.skipZeroSize = factsFirst;
     s.Scan();
     Shown out{s.Found(), {}};
-    for (const TSearchStat& g : s.state.Candidates.sameName)
+    for (const TSearchStat& g : FileCandidates(s.state).sameName)
         if (g.members.size() >= 2)
             out.members.push_back(g.members);
     return out;
@@ -88,14 +89,14 @@ TEST(FolderWalk, FileGoneBeforeItsNameRecursLeavesTheOtherInItsPlace)
     // turns up: it is never shown, and the others group as if it had never been.
     bool removed = false;
     s.run.onPump = [&](long) {
-        if (!removed && !s.state.Candidates.sameName.empty()) {
+        if (!removed && !FileCandidates(s.state).sameName.empty()) {
             removed = true;
             ::unlink((s.dir.Path() + "1/gone.txt").c_str());
         }
     };
     s.Scan();
     EXPECT_EQ(s.Found(), (Groups{{"2/gone.txt", "3/gone.txt"}}));
-    EXPECT_EQ(s.state.Candidates.sameName[0].members[0].size, 2);
+    EXPECT_EQ(FileCandidates(s.state).sameName[0].members[0].size, 2);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The indexed matching against a plain first-group-wins walk over every
 // group, on generated files: both must give exactly the same groups.
 #include "ScanFixture.h"
+#include "scan/FileResults.h"
 #include "scan/Matcher.h"
 #include "scan/NameSimilarity.h"
 
@@ -183,7 +184,7 @@ std::vector<std::vector<std::string>> IndexedGroups(const std::vector<Offered>& 
     }
     matcher.Drain();
     std::vector<std::vector<std::string>> out;
-    const CandidateList& c = state.Candidates;
+    const CandidateList& c = FileCandidates(state);
     for (const auto& g : c.sameName) {
         out.emplace_back();
         for (const auto& m : g.members) {

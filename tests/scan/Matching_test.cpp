@@ -1,4 +1,5 @@
 #include "ScanFixture.h"
+#include "scan/FileResults.h"
 #include "common/Digest.h"
 #include "scan/ChecksumCache.h"
 #include "scan/Matcher.h"
@@ -25,8 +26,8 @@ TEST(SameNameScan, NamesCompareCaseSensitively)
     s.Node("b");
     s.Scan();
     EXPECT_EQ(s.Found(), (Groups{{"a/x.txt", "b/x.txt"}}));
-    EXPECT_EQ(s.state.Candidates.duplicateGroups, 1);
-    EXPECT_EQ(s.state.Candidates.filesInDuplicateGroups, 2);
+    EXPECT_EQ(FileCandidates(s.state).duplicateGroups, 1);
+    EXPECT_EQ(FileCandidates(s.state).filesInDuplicateGroups, 2);
 }
 
 TEST(SameNameScan, FileFailingSameSizeIsDroppedNotGrouped)
@@ -56,8 +57,8 @@ TEST(SameNameScan, SizesAreSixtyFourBit)
     s.Page().sameSize = true;
     s.Scan();
     EXPECT_TRUE(s.Found().empty());
-    ASSERT_EQ(s.state.Candidates.sameName.size(), 1u);
-    EXPECT_EQ(s.state.Candidates.sameName[0].members[0].size, 5LL << 30);
+    ASSERT_EQ(FileCandidates(s.state).sameName.size(), 1u);
+    EXPECT_EQ(FileCandidates(s.state).sameName[0].members[0].size, 5LL << 30);
 }
 
 TEST(SameContentScan, EmptyFilesGroupUnderZeroSizeFilter)
@@ -185,8 +186,8 @@ TEST(SameContentScan, UnreadableFilesNeverGroup)
     CandidateMatcher m(state, page, run);
     m.Offer(dir.Path(), ea);
     m.Offer(dir.Path(), eb);
-    EXPECT_EQ(state.Candidates.sameContent.size(), 2u);
-    EXPECT_EQ(state.Candidates.duplicateGroups, 0);
+    EXPECT_EQ(FileCandidates(state).sameContent.size(), 2u);
+    EXPECT_EQ(FileCandidates(state).duplicateGroups, 0);
     EXPECT_EQ(FileCrc32(a), 0u);
     EXPECT_FALSE(SameFileContent(a, b));
 }
@@ -275,8 +276,8 @@ TEST(SimilarNameScan, ThresholdsAndTheFirstGroupWins)
     s.Scan();
     // Names only an extension long compare as empty: 0, kept apart.
     EXPECT_EQ(s.Found(), (Groups{{"1/photo1.jpg", "2/photo2.jpg", "3/PHOTO1.png"}}));
-    EXPECT_EQ(s.state.Candidates.similar[0].members[1].similarity, 83.0);
-    EXPECT_EQ(s.state.Candidates.similar[0].members[2].similarity, 100.0);
+    EXPECT_EQ(FileCandidates(s.state).similar[0].members[1].similarity, 83.0);
+    EXPECT_EQ(FileCandidates(s.state).similar[0].members[2].similarity, 100.0);
 
     s.Page().SetNameSimilarityPercent(100);
     s.Scan();

@@ -1,7 +1,8 @@
 // Song-title and similar-picture scans over real tagged songs and real
 // pictures made by ffmpeg and ImageMagick.
 #include "ScanFixture.h"
-#include "app/TextHelpers.h"
+#include "scan/FileResults.h"
+#include "core/TextHelpers.h"
 #include "results/ResultList.h"
 #include "scan/PictureSimilarity.h"
 #include "scan/ToolFixtures.h"
@@ -81,10 +82,10 @@ TEST_F(SongTitleScan, SameTitlesGroupAcrossKindsInTheOrderFound)
         {"04/hey jude.wma", "07/hey jude.rm"},
         {"10/let it be.flac"},
     }));
-    EXPECT_EQ(s.state.Candidates.sameTitle[0].title, "Yesterday");
-    EXPECT_EQ(s.state.Candidates.sameTitle[1].artist, "Beatles");
-    EXPECT_EQ(s.state.Candidates.duplicateGroups, 2);
-    EXPECT_EQ(s.state.Candidates.filesInDuplicateGroups, 7);
+    EXPECT_EQ(FileCandidates(s.state).sameTitle[0].title, "Yesterday");
+    EXPECT_EQ(FileCandidates(s.state).sameTitle[1].artist, "Beatles");
+    EXPECT_EQ(FileCandidates(s.state).duplicateGroups, 2);
+    EXPECT_EQ(FileCandidates(s.state).filesInDuplicateGroups, 7);
 }
 
 TEST_F(SongTitleScan, SameArtistDropsOtherArtistsWithoutStartingAGroup)

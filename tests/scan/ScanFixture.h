@@ -2,7 +2,8 @@
 // A scan over real files in a temporary folder: the session, the criteria
 // pages, a drive tree with ticked folder nodes and a scripted run control.
 #include "TestSupport.h"
-#include "app/SessionState.h"
+#include "scan/FileResults.h"
+#include "core/SessionState.h"
 #include "platform/FileFacts.h"
 #include "scan/DriveTree.h"
 #include "scan/ScanCriteria.h"
@@ -38,7 +39,7 @@ struct ScanRun {
     {
         state.ScanCase = Page().ScanCaseOfMode();
         state.RunState = rsRunning;
-        state.Candidates.Clear();
+        FileCandidates(state).Clear();
         ScanSelectedFolders(state, criteria, tree, run);
     }
     std::string Relative(const std::string& path) const
@@ -50,7 +51,7 @@ struct ScanRun {
     Groups Found(bool all = false) const
     {
         Groups out;
-        const CandidateList& c = state.Candidates;
+        const CandidateList& c = FileCandidates(state);
         auto add = [&](std::vector<std::string> g) {
             if (all || g.size() >= 2)
                 out.push_back(std::move(g));

@@ -1,4 +1,5 @@
 #include "ScanFixture.h"
+#include "scan/FileResults.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ TEST(FolderWalk, NamesThatAreNotUtf8AreKeptAsBytes)
     Groups found = s.Found();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].size(), 2u);
-    EXPECT_EQ(s.state.Candidates.sameName[0].name, name);
+    EXPECT_EQ(FileCandidates(s.state).sameName[0].name, name);
     s.Page().ChooseMode(ScanMode::SameByte);
     s.Scan();
     EXPECT_EQ(s.Found().size(), 1u);
@@ -101,7 +102,7 @@ TEST(FolderWalk, StopEndsTheWalkAndKeepsWhatWasFound)
         s.Write("d" + std::to_string(i) + "/same.txt", "x");
     s.Node();
     s.run.onPump = [&](long) {
-        if (s.state.Candidates.filesInDuplicateGroups >= 3)
+        if (FileCandidates(s.state).filesInDuplicateGroups >= 3)
             s.state.RunState = rsStopRequested;
     };
     s.Scan();
@@ -133,7 +134,7 @@ TEST(FolderWalk, PseudoFileSystemsAreNotWalked)
     s.tree.AddFolderNode("/proc/self/");
     s.Page().ChooseMode(ScanMode::SameByte);
     s.Scan();
-    EXPECT_TRUE(s.state.Candidates.Empty());
+    EXPECT_TRUE(FileCandidates(s.state).Empty());
 }
 
 } // namespace

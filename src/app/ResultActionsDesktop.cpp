@@ -1,0 +1,21 @@
+#include "app/ResultActionsDesktop.h"
+
+#include "app/DeleteProcessPage.h"
+#include "app/MainWindow.h"
+#include "widgets/PictureButtonWidget.h"
+#include "app/PulverizerPage.h"
+#include "app/ExportDialog.h"
+#include "app/ZoomInWindow.h"
+
+namespace kvl {
+
+void ConnectResultActions(TDeleteDuplicatesForm& form)
+{
+    TDeleteDuplicatesForm* f = &form;
+    QObject::connect(form.DeleteButton, &TPictureButton::clicked, f, [f] { DeleteButtonClick(*f); });
+    QObject::connect(form.ExportButton, &TPictureButton::clicked, f, [f] { ExportButtonClick(*f); });
+    QObject::connect(form.ZoomInButton, &TPictureButton::clicked, f, [f] { ZoomInButtonClick(*f); });
+    ConnectEraseRun(form);
+}
+
+} // namespace kvl

@@ -1,0 +1,29 @@
+#pragma once
+// kelvane-scan's subcommands, in one table: `kelvane-scan [COMMAND] ...`.
+// The file scan is the default command, so `kelvane-scan FOLDER...` scans
+// files; each side tool adds one entry (`kelvane-scan mail ...`), builds its
+// session's result source and hands it to the shared output
+// (WriteRunOutput: --format, --export, --log, --remove).
+#include <string>
+#include <vector>
+
+namespace kvl::cli {
+
+struct Command {
+    const char* name;
+    const char* summary;
+    // argv[0] is the command's name (or the program's, for the default).
+    int (*run)(int argc, char** argv);
+};
+
+// Every command; the first is the default.
+const std::vector<Command>& Commands();
+
+// Picks the command named by argv[1] (the default when it names none) and
+// runs it with the arguments that follow.
+int RunCommand(int argc, char** argv);
+
+// The file scan (the default command).
+int RunFileScan(int argc, char** argv);
+
+} // namespace kvl::cli
