@@ -2,7 +2,7 @@
 // The one interface through which a tool hands its groups to the result
 // list, the removal, the scan log and the export. Those know no tool: they
 // ask the run's source for the lines' cells, the sort, the tick rule, the
-// log keys and the export words, and for a remover of rows that are not
+// log keys and the export values, and for a remover of rows that are not
 // plain files. A tool implements it over its own group records and puts
 // one into SessionState::Results when its run starts.
 #include "core/ResultColumns.h"
@@ -51,12 +51,18 @@ public:
     virtual void Prepare() {}
 };
 
-// The words an export file uses for the run.
-struct ExportWords {
+// What an export file shows of the run besides its lines.
+struct ExportValues {
     std::string title;       // "List of Duplicate Files"
     std::string kindWord;    // "files"
     std::string modeText;    // "Scan for same name"
     std::string defaultName; // the file name offered, without extension
+    // The list holds originals and their duplicates (junk lists hold only
+    // junk: no such line, no group column, one count).
+    bool listsOriginals = true;
+    bool thumbnails = false;  // the HTML report shows each picture beside its caption
+    bool captionLinks = true; // the HTML report links each caption to its file
+    int widths[5] = {50, 8, 16, 16, 6}; // percent of the HTML table per column
 };
 
 class IResultSource {
@@ -99,7 +105,7 @@ public:
 
     // --- Texts.
     virtual std::string SummaryText(const ResultCounts& counts) const = 0;
-    virtual ExportWords Export() const = 0;
+    virtual ExportValues Export() const = 0;
 
     // --- Scan log: whether one is written, its codes and its keys.
     virtual bool Logged() const { return true; }

@@ -3,6 +3,9 @@
 #include "core/SessionState.h"
 #include "core/TextHelpers.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace kvl {
 
 namespace {
@@ -60,9 +63,9 @@ std::string ExportDefaultName(int scanObject, int scanCase, DateTime today)
     }
 }
 
-ExportWords ExportWordsOf(int scanObject, int scanCase, DateTime today)
+ExportValues ExportValuesOf(int scanObject, int scanCase, DateTime today)
 {
-    ExportWords words;
+    ExportValues words;
     words.modeText = ScanModeText(scanCase);
     words.defaultName = ExportDefaultName(scanObject, scanCase, today);
     words.kindWord = "files";
@@ -71,16 +74,27 @@ ExportWords ExportWordsOf(int scanObject, int scanCase, DateTime today)
         words.title = "List of Duplicate Music";
         words.kindWord = "songs";
         break;
-    case soPicture: words.title = "List of Duplicate Pictures"; break;
+    case soPicture:
+        words.title = "List of Duplicate Pictures";
+        words.thumbnails = true;
+        break;
     case soOutlook:
         words.title = IsContactCase(scanCase) ? "List of Duplicate Contacts" : "List of Duplicate Mails";
         words.kindWord = IsContactCase(scanCase) ? "contacts" : "mails";
+        words.captionLinks = false;
         break;
-    case soJunk: words.title = "List of Junk Files"; break;
-    case soBookmark:
+    case soJunk:
+        words.title = "List of Junk Files";
+        words.listsOriginals = false;
+        break;
+    case soBookmark: {
         words.title = "List of Bookmark";
         words.kindWord = "items";
+        const bool byName = scanCase == 12;
+        const int widths[5] = {byName ? 24 : 50, 8, 8, byName ? 30 : 24, 6};
+        std::copy(std::begin(widths), std::end(widths), words.widths);
         break;
+    }
     default: words.title = "List of Duplicate Files"; break;
     }
     return words;

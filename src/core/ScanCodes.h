@@ -17,9 +17,9 @@ int ScanLogCaseCode(int scanCase);
 
 // "Scan for same name", ... ("none" for a case without one).
 std::string ScanModeText(int scanCase);
-// The export's title, kind word, mode text and default file name
-// ("DuplicateFile_yyyymmdd", ...) of a run made on today.
-ExportWords ExportWordsOf(int scanObject, int scanCase, DateTime today);
+// The export's title, kind word, mode text, default file name
+// ("DuplicateFile_yyyymmdd", ...) and report layout of a run made on today.
+ExportValues ExportValuesOf(int scanObject, int scanCase, DateTime today);
 std::string ExportDefaultName(int scanObject, int scanCase, DateTime today);
 
 // "%d duplicate groups found where %d Files, ... are contained within." and

@@ -120,7 +120,7 @@ ExportTable ExportTableFromRows(const SessionState& state, const std::vector<Exp
     table.scanObject = state.ScanObject;
     table.scanCase = state.ScanCase;
     if (state.Results)
-        table.words = state.Results->Export();
+        table.values = state.Results->Export();
     table.columns = columns;
     table.now = DateTimeNow();
     table.lines.reserve(state.ResultRows.size());
@@ -169,7 +169,7 @@ bool RunExport(const ExportTable& table)
         return false;
     std::string name = Dialogs().SaveFileName(
         "", "Html File (*.html);;XML File (*.xml);;CSV File (*.csv);;TXT File (*.txt)",
-        table.words.defaultName + ".html");
+        table.values.defaultName + ".html");
     if (name.empty())
         return false;
     ExportKind kind = ExportKindOfName(name);

@@ -31,9 +31,9 @@ struct ExportLine {
 };
 
 struct ExportTable {
-    int scanObject = 1; // the layout of the HTML report and the XML's object
+    int scanObject = 1; // written as the XML's object
     int scanCase = 0;
-    ExportWords words;  // the run's title, kind word, mode text and file name
+    ExportValues values; // the run's words and the report's layout
     std::vector<ExportColumn> columns;
     std::vector<ExportLine> lines;
     DateTime now = 0;

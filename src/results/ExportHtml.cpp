@@ -1,6 +1,5 @@
 // The HTML report. Every text from the list is escaped and every link target
 // percent-encoded, so no file name can add markup or script to the report.
-#include "core/SessionState.h"
 #include "results/Export.h"
 #include "results/ExportFormat.h"
 
@@ -23,7 +22,7 @@ public:
     void Head(ExportOutput& out) override
     {
         const ExportTable& t = out.table;
-        const std::string title = EscapeMarkup(t.words.title);
+        const std::string title = EscapeMarkup(t.values.title);
         for (const char* line : {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">", "<html>", "<head>"})
             out.Put(line);
         out.Put("<title>" + title + " - " + EscapeMarkup(LongDateText(t.now, false)) + "</title>");
@@ -39,10 +38,10 @@ public:
             out.Put(line);
         out.Put("<h1>" + title + "</h1>");
         out.Put("<p><b>Date of search:</b> " + EscapeMarkup(LongDateText(t.now, true)) + "<br>");
-        out.Put("<b>Scan mode:</b> " + EscapeMarkup(t.words.modeText) + " <br />");
+        out.Put("<b>Scan mode:</b> " + EscapeMarkup(t.values.modeText) + " <br />");
         out.Put("</p>");
-        if (t.scanObject != soJunk)
-            out.Put("<p><font color=\"#CC0303\">This list includes original " + EscapeMarkup(t.words.kindWord) +
+        if (t.values.listsOriginals)
+            out.Put("<p><font color=\"#CC0303\">This list includes original " + EscapeMarkup(t.values.kindWord) +
                     " and duplicates.</font></p>");
         out.Put("<TABLE class=\"duplist\" cellSpacing=1 cellPadding=1 border=0 bgcolor=\"#4B4B4B\">");
         out.Put("  <TBODY>");
@@ -50,10 +49,10 @@ public:
         out.Put("      <TD align=\"center\" width=\"4%\"><b>#</b></TD>");
         if (t.Written(0))
             out.Put("      <TD style=\"padding-left:10px;\" width=\"" + std::to_string(Width(t, 0)) +
-                    (t.scanObject == soPicture ? "%\" colspan=\"2\"><b>" : "%\"><b>") + EscapeMarkup(t.Caption(0)) +
+                    (t.values.thumbnails ? "%\" colspan=\"2\"><b>" : "%\"><b>") + EscapeMarkup(t.Caption(0)) +
                     "</b></TD>");
         for (size_t c = 1; c <= 4; ++c) {
-            if (!t.Written(c) || (c == 4 && t.scanObject == soJunk))
+            if (!t.Written(c) || (c == 4 && !t.values.listsOriginals))
                 continue;
             out.Put("      <TD align=\"center\" width=\"" + std::to_string(Width(t, c)) + "%\"><b>" +
                     EscapeMarkup(t.Caption(c)) + "</b></TD>");
@@ -73,7 +72,7 @@ public:
                     continue;
                 if (c == 0)
                     out.Put(std::string("      <TD class=\"GridSpace\" height=\"23\"") +
-                            (t.scanObject == soPicture ? " colspan=\"2\"" : "") + "><b><SPAN class=\"Color01\">" +
+                            (t.values.thumbnails ? " colspan=\"2\"" : "") + "><b><SPAN class=\"Color01\">" +
                             EscapeMarkup(line.Cell(0)) + "</SPAN><b></TD>");
                 else
                     out.Put("      <TD align=\"center\"><b><SPAN class=\"Color01\">" + EscapeMarkup(line.Cell(c)) +
@@ -90,11 +89,11 @@ public:
                 continue;
             }
             const std::string& caption = line.Cell(0);
-            if (t.scanObject == soOutlook) {
+            if (!t.values.captionLinks) {
                 out.Put("      <TD class=\"GridSpace\" height=\"23\">" + EscapeMarkup(caption) + "</TD>");
                 continue;
             }
-            if (t.scanObject == soPicture) {
+            if (t.values.thumbnails) {
                 auto [w, h] = ThumbnailSize(caption);
                 out.Put("      <TD class=\"GridPhoto\" height=\"30\" width=\"80\" align=\"center\"><img src=\"" +
                         FileUrl(caption) + "\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
@@ -108,10 +107,10 @@ public:
 
     void Tail(ExportOutput& out) override
     {
-        const std::string kind = EscapeMarkup(out.table.words.kindWord);
+        const std::string kind = EscapeMarkup(out.table.values.kindWord);
         out.Put("  </TBODY>");
         out.Put("</TABLE>");
-        if (out.table.scanObject == soJunk)
+        if (!out.table.values.listsOriginals)
             out.Put("* Number of junk " + kind + ":" + std::to_string(out.members));
         else
             out.Put("<p><b>* Number of original " + kind + " and duplicates:</b> " + std::to_string(out.groups) +
@@ -121,19 +120,7 @@ public:
     }
 
 private:
-    // Percent of the table's width, by column and result kind.
-    static int Width(const ExportTable& t, size_t column)
-    {
-        const bool bookmarks = t.scanObject == soBookmark;
-        const bool byName = bookmarks && t.scanCase == 12;
-        switch (column) {
-        case 0: return byName ? 24 : 50;
-        case 1: return 8;
-        case 2: return bookmarks ? 8 : 16;
-        case 3: return byName ? 30 : (bookmarks ? 24 : 16);
-        default: return 6;
-        }
-    }
+    static int Width(const ExportTable& t, size_t column) { return t.values.widths[column < 4 ? column : 4]; }
 };
 
 } // namespace

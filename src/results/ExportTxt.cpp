@@ -1,5 +1,4 @@
 // The plain text list.
-#include "core/SessionState.h"
 #include "results/ExportFormat.h"
 
 namespace kvl {
@@ -11,9 +10,9 @@ public:
     void Head(ExportOutput& out) override
     {
         const ExportTable& t = out.table;
-        out.Put(t.words.title);
+        out.Put(t.values.title);
         out.Put("Date of search:" + LongDateText(t.now, true));
-        out.Put("Scan mode:" + t.words.modeText);
+        out.Put("Scan mode:" + t.values.modeText);
         out.Put(std::string(60, '-'));
     }
 
@@ -33,8 +32,8 @@ public:
 
     void Tail(ExportOutput& out) override
     {
-        const std::string kind = out.table.words.kindWord;
-        if (out.table.scanObject == soJunk)
+        const std::string kind = out.table.values.kindWord;
+        if (!out.table.values.listsOriginals)
             out.Put("* Number of junk " + kind + ":" + std::to_string(out.members));
         else
             out.Put("* Number of original " + kind + " and duplicates:" + std::to_string(out.groups) + " + " +

@@ -11,7 +11,7 @@ public:
     {
         const ExportTable& t = out.table;
         out.Put("<?xml version=\"1.0\"  encoding=\"UTF-8\"?>");
-        out.Put("<DuplicateInformation scanmode=\"" + EscapeMarkup(t.words.modeText) + "\" date=\"" +
+        out.Put("<DuplicateInformation scanmode=\"" + EscapeMarkup(t.values.modeText) + "\" date=\"" +
                 FormatDateTime("yyyy-mm-dd hh:nn:ss", t.now) + "\" object=\"" + std::to_string(t.scanObject) + "\">");
     }
 

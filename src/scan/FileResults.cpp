@@ -132,7 +132,7 @@ std::string FileResults::SummaryText(const ResultCounts& counts) const
     return ResultSummaryText(scanObject_, scanCase_, counts);
 }
 
-ExportWords FileResults::Export() const { return ExportWordsOf(scanObject_, scanCase_, DateTimeNow()); }
+ExportValues FileResults::Export() const { return ExportValuesOf(scanObject_, scanCase_, DateTimeNow()); }
 
 int FileResults::LogObjectCode() const { return ScanLogObjectCode(scanObject_, scanCase_); }
 

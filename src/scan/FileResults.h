@@ -77,7 +77,7 @@ public:
     bool Logged() const override;
 
     std::string SummaryText(const ResultCounts& counts) const override;
-    ExportWords Export() const override;
+    ExportValues Export() const override;
 
     int LogObjectCode() const override;
     int LogCaseCode() const override;

@@ -71,8 +71,9 @@ WalkFolder::~WalkFolder()
 }
 
 FolderWalker::FolderWalker(std::vector<WalkStart> nodes, const CriteriaPage& page,
-                           const std::vector<std::string>& filterList, DirectoryListing::Describe describe)
-    : nodes_(std::move(nodes)), page_(page), filterList_(filterList), describe_(describe)
+                           const std::vector<std::string>& filterList, DirectoryListing::Describe describe,
+                           bool paused)
+    : nodes_(std::move(nodes)), page_(page), filterList_(filterList), describe_(describe), paused_(paused)
 {
     thread_ = std::thread([this] { Run(); });
 }

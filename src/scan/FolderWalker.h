@@ -102,10 +102,11 @@ struct WalkStart {
 
 class FolderWalker {
 public:
-    // Starts walking the nodes in order. The filter test and the entries'
-    // description follow page and filterList, which must stay unchanged.
+    // Starts walking the nodes in order (held still from the start when
+    // paused). The filter test and the entries' description follow page and
+    // filterList, which must stay unchanged.
     FolderWalker(std::vector<WalkStart> nodes, const CriteriaPage& page, const std::vector<std::string>& filterList,
-                 DirectoryListing::Describe describe);
+                 DirectoryListing::Describe describe, bool paused = false);
     // Stops and waits for the walk.
     ~FolderWalker();
     FolderWalker(const FolderWalker&) = delete;

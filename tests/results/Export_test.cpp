@@ -40,7 +40,7 @@ ExportTable SmallTable(int scanObject = soBasic)
     t.scanCase = 2;
     t.columns = FileColumns();
     t.now = DateTimeFromParts(1700000000, 0);
-    t.words = ExportWordsOf(t.scanObject, t.scanCase, t.now);
+    t.values = ExportValuesOf(t.scanObject, t.scanCase, t.now);
     const std::string evil = "/d/<img src=x onerror=alert(1)>.txt";
     t.lines = {Header(evil, 2, "1"), Member(evil, "1"), Member("/e/a<b&c", "1"),
                Header("/f/x,y \"q\".txt", 3, "2"), Member("/f/x,y \"q\".txt", "2"), Member("/g/plain.txt", "2"),
@@ -170,7 +170,7 @@ TEST(Export, TextListAndTheJunkForms)
     ExportTable junk;
     junk.scanObject = soJunk;
     junk.scanCase = 10;
-    junk.words = ExportWordsOf(junk.scanObject, junk.scanCase, junk.now);
+    junk.values = ExportValuesOf(junk.scanObject, junk.scanCase, junk.now);
     junk.columns = {{"Name and Path", 355}, {"File Size", 55}, {"Modified", 105}, {"Created", 105}, {"ResultFlag", 0}};
     junk.lines = {Header("Junk Files", 2, "0"), Member("/tmp/a.tmp", "0"), Member("/tmp/b.tmp", "0")};
     std::string html = ExportText(junk, ExportKind::Html);

@@ -97,8 +97,9 @@ TEST(FolderWalker, PausedWalkerHandsOutNothingUntilResumed)
     MakeTree(dir);
     CriteriaPage page(soBasic);
     std::vector<std::string> filter;
-    FolderWalker walker({{dir.Path(), true}}, page, filter, DirectoryListing::Describe::FoldersOnly);
-    walker.SetPaused(true);
+    // Paused from the start: a pause set after the thread began could come
+    // too late on a busy machine, when the small tree is walked already.
+    FolderWalker walker({{dir.Path(), true}}, page, filter, DirectoryListing::Describe::FoldersOnly, true);
     Walked w;
     Take(walker, w, 200); // what was walked before the pause took hold
     ASSERT_TRUE(w.timedOut);
