@@ -9,7 +9,7 @@
 
 namespace kvl::cli {
 
-const char* const kUsage = R"(Usage: kelvane-scan [options] FOLDER...
+const char* const kUsage = R"(Usage: kelvane-scan [scan] [options] FOLDER...
 
 Scans the folders (with their subfolders) for duplicate files, as Kelvane
 scans ticked folders, and prints the duplicate groups in the result list's

@@ -107,3 +107,26 @@ TEST(KelvaneScan, HelpNamesEveryOption)
 
 } // namespace
 } // namespace kvl
+
+namespace kvl {
+namespace {
+
+TEST(KelvaneScanCommands, FileScanIsTheDefaultAndANamedCommand)
+{
+    test::TempDir dir;
+    WriteTree(dir);
+    dir.Write("scan/x.txt", "same words"); // a folder named like the command
+    const std::string tree = test::ShellQuote(dir.Path() + "t");
+    Output plain = RunCommand(Scanner() + " --mode content --format fdupes " + tree);
+    Output named = RunCommand(Scanner() + " scan --mode content --format fdupes " + tree);
+    ASSERT_EQ(plain.status, 0);
+    EXPECT_EQ(named.status, 0);
+    EXPECT_EQ(named.out, plain.out);
+    Output folder = RunCommand("cd " + test::ShellQuote(dir.Path()) + " && " + Scanner() +
+                               " --mode content --format fdupes -- scan t");
+    EXPECT_EQ(folder.status, 0);
+    EXPECT_NE(folder.out.find("/scan/x.txt"), std::string::npos) << folder.out;
+}
+
+} // namespace
+} // namespace kvl
