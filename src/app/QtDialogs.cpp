@@ -33,8 +33,11 @@ MsgResult QtDialogs::MessageBox(const std::string& text, const std::string& capt
     case MsgButtons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
     case MsgButtons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
     case MsgButtons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case MsgButtons::YesNoNoFirst: set = QMessageBox::Yes | QMessageBox::No; break;
     }
     QMessageBox box(icon, Q(caption), MessageText(text), set, QApplication::activeWindow());
+    if (buttons == MsgButtons::YesNoNoFirst)
+        box.setDefaultButton(QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Yes: return MsgResult::Yes;
     case QMessageBox::No: return MsgResult::No;

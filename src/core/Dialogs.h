@@ -8,7 +8,8 @@
 namespace kvl {
 
 enum class MsgKind { Information, Warning, Error, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoNoFirst: Yes and No with No as the default (a question whose Yes loses data).
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoNoFirst };
 enum class MsgResult { Ok, Cancel, Yes, No };
 
 class IDialogs {

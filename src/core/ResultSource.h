@@ -5,6 +5,7 @@
 // log keys and the export values, and for a remover of rows that are not
 // plain files. A tool implements it over its own group records and puts
 // one into SessionState::Results when its run starts.
+#include "common/DateTime.h"
 #include "core/ResultColumns.h"
 #include "core/ResultRows.h"
 
@@ -17,6 +18,15 @@
 namespace kvl {
 
 struct SessionState;
+
+// What a scan saw of a file, so that a removal acts on that file alone.
+struct FileIdentity {
+    std::string root; // the scanned folder it was found below; empty when not known
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    DateTime modified = 0;
+};
 
 // Groups and members that a build of the rows numbered, and the size total.
 struct ResultCounts {
@@ -47,6 +57,8 @@ public:
     virtual std::string DisplayText(size_t index) const = 0;
     // Removes the row's item; its status.
     virtual std::string Remove(size_t index) = 0;
+    // Why the last Remove failed (empty when it did not or nobody knows).
+    virtual std::string Reason() const { return {}; }
     // Runs once before the rows (the junk cleaner's fixed categories).
     virtual void Prepare() {}
 };
@@ -98,6 +110,17 @@ public:
     virtual std::string ItemPath(const ResultRow& row) const = 0;
     // Whether a line's caption names a file the desktop can open.
     virtual bool CaptionsArePaths() const { return true; }
+    // What the scan saw of a member line's file; false when the row is no
+    // file or nothing is known of it.
+    virtual bool ItemIdentity(const ResultRow& row, FileIdentity& identity) const
+    {
+        (void)row;
+        (void)identity;
+        return false;
+    }
+    // Whether the files of a group hold the same bytes, so that a copy is
+    // removed only while its kept file still does.
+    virtual bool GroupsShareContent() const { return false; }
 
     // --- Ticks: "Select All Duplicates" and a header's click leave each
     // group's first member unticked (junk rows tick everything).

@@ -10,6 +10,7 @@ namespace kvl {
 struct FinishRow {
     std::string caption;
     std::string status;   // "Succeeded", "succeeded", "Failed", "Protected", "Not exist"
+    std::string reason;   // why it failed, where known
 };
 
 struct FinishReport {

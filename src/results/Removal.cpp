@@ -11,6 +11,9 @@
 #include "results/ResultList.h"
 #include "results/SecureErase.h"
 #include "results/Trash.h"
+#include "results/VerifiedFile.h"
+
+#include <cstring>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -20,10 +23,12 @@ namespace kvl {
 
 namespace {
 
-std::string MoveToFolder(const std::string& path, const std::string& folder, RemovalRecord* record,
-                         std::unordered_map<std::string, long>* nextNumber)
+const char* const kFailed = "Failed";
+
+std::string MoveToFolder(const std::string& path, const std::string& recordedAs, const std::string& folder,
+                         RemovalRecord* record, std::unordered_map<std::string, long>* nextNumber, std::string& reason)
 {
-    const std::string name = FileNameOf(path);
+    const std::string name = FileNameOf(recordedAs);
     long first = 1;
     if (nextNumber) {
         auto known = nextNumber->find(name);
@@ -37,43 +42,134 @@ std::string MoveToFolder(const std::string& path, const std::string& folder, Rem
         int error = MoveFileNoReplace(path, target);
         if (error == EEXIST)
             continue;
-        if (error != 0)
-            return "Failed";
+        if (error != 0) {
+            reason = std::strerror(error);
+            return kFailed;
+        }
         if (nextNumber)
             (*nextNumber)[name] = first;
         if (record)
-            record->Add(path, target);
+            record->Add(recordedAs, target);
         return "succeeded";
     }
-    return "Failed";
+    reason = "no free name in the removal folder";
+    return kFailed;
+}
+
+// The rows of the group that row index belongs to: [first member, end).
+std::pair<size_t, size_t> GroupRows(const ResultRowList& rows, size_t index)
+{
+    size_t begin = index, end = index + 1;
+    while (begin > 0 && rows[begin - 1].RowKind == rkMember)
+        --begin;
+    while (end < rows.size() && rows[end].RowKind == rkMember)
+        ++end;
+    return {begin, end};
+}
+
+// Whether two verified files hold the same bytes now.
+bool SameContent(const VerifiedFile& a, const VerifiedFile& b)
+{
+    const int fa = a.OpenForReading(), fb = b.OpenForReading();
+    const bool same = fa >= 0 && fb >= 0 && SameBytes(fa, fb);
+    if (fa >= 0)
+        ::close(fa);
+    if (fb >= 0)
+        ::close(fb);
+    return same;
 }
 
 } // namespace
 
-std::string RemoveTickedFile(const std::string& path, DeletionOption option, const std::string& removalFolder,
-                             RemovalRecord* record, std::unordered_map<std::string, long>* nextNumber)
+std::string RemoveVerifiedFile(VerifiedFile& file, DeletionOption option, const std::string& removalFolder,
+                               RemovalRecord* record, std::unordered_map<std::string, long>* nextNumber,
+                               std::string& reason)
 {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
-        return "Succeeded";
     switch (option) {
     case DeletionOption::RecycleBin:
-        return MoveToTrash(path) ? "Succeeded" : "Failed";
+        if (MoveToTrash(file.ThroughFolder()))
+            return "Succeeded";
+        reason = "it could not be moved to the trash of its volume";
+        return kFailed;
     case DeletionOption::DeleteDirectly:
-        return ::unlink(path.c_str()) == 0 ? "Succeeded" : "Failed";
+        if (::unlinkat(file.FolderFd(), file.Name().c_str(), 0) == 0)
+            return "Succeeded";
+        reason = std::strerror(errno);
+        return kFailed;
     case DeletionOption::RemoveToFolder:
-        return MoveToFolder(path, removalFolder, record, nextNumber);
-    case DeletionOption::Pulverizer:
-        return EraseTickedFile(path);
+        return MoveToFolder(file.ThroughFolder(), file.Path(), removalFolder, record, nextNumber, reason);
+    case DeletionOption::Pulverizer: {
+        if (IsProtectedFile(file.Path()))
+            return "Protected";
+        // Through the open folder: the file checked is the file overwritten.
+        const std::string through = file.ThroughFolder();
+        if (!EraseFile(through, 3)) {
+            reason = "it could not be overwritten";
+            return kFailed;
+        }
+        if (!RemoveErasedFile(through)) {
+            reason = "it was overwritten but could not be removed";
+            return kFailed;
+        }
+        return "Succeeded";
     }
-    return "Failed";
+    }
+    return kFailed;
 }
 
 std::string FileRowRemover::DisplayText(size_t index) const { return ResultRowPath(state_, index); }
 
 std::string FileRowRemover::Remove(size_t index)
 {
-    return RemoveTickedFile(ResultRowPath(state_, index), option_, folder_, record_, &nextNumber_);
+    reason_.clear();
+    const IResultSource* source = state_.Results.get();
+    if (!source || index >= state_.ResultRows.size()) {
+        reason_ = "no such row";
+        return kFailed;
+    }
+    const ResultRow& row = state_.ResultRows[index];
+    const std::string path = source->ItemPath(row);
+    FileIdentity identity;
+    if (path.empty() || !source->ItemIdentity(row, identity)) {
+        reason_ = "nothing is known of this file from the scan";
+        return kFailed;
+    }
+    VerifiedFile file;
+    if (!file.Open(path, identity, reason_))
+        return kFailed;
+    if (source->KeepsFirstMember() && !KeptFileStands(index, file))
+        return kFailed;
+    if (!file.StillSame(reason_))
+        return kFailed;
+    return RemoveVerifiedFile(file, option_, folder_, record_, &nextNumber_, reason_);
+}
+
+bool FileRowRemover::KeptFileStands(size_t index, const VerifiedFile& copy)
+{
+    const IResultSource& source = *state_.Results;
+    const auto [begin, end] = GroupRows(state_.ResultRows, index);
+    bool anyKept = false;
+    std::string why;
+    for (size_t i = begin; i < end; ++i) {
+        const ResultRow& other = state_.ResultRows[i];
+        if (other.Ticked)
+            continue;
+        anyKept = true;
+        FileIdentity identity;
+        VerifiedFile kept;
+        if (!source.ItemIdentity(other, identity) || !kept.Open(source.ItemPath(other), identity, why))
+            continue;
+        if (source.GroupsShareContent() && !SameContent(copy, kept)) {
+            why = "differs now";
+            continue;
+        }
+        return true;
+    }
+    // Every file of the group was ticked, and the user agreed to remove them all.
+    if (!anyKept)
+        return true;
+    reason_ = "the file kept of its group is not as the scan saw it (" + why + ")";
+    return false;
 }
 
 int64_t RemoveTickedRows(SessionState& state, RunControl& control, IRowRemover& remover, bool moving,
@@ -105,7 +201,7 @@ int64_t RemoveTickedRows(SessionState& state, RunControl& control, IRowRemover& 
             ++report.successes;
         else
             ++report.failures;
-        report.rows.push_back({std::move(text), std::move(status)});
+        report.rows.push_back({std::move(text), std::move(status), remover.Reason()});
     }
     const long long found = report.found, selected = report.selected;
     const long long successes = report.successes, failures = report.failures;
@@ -134,6 +230,29 @@ int64_t RemoveTickedRows(SessionState& state, RunControl& control, DeletionOptio
     if (moving && !state.ResultRows.empty())
         record.Close();
     return processed;
+}
+
+int64_t GroupsLeftEmpty(const ResultRowList& rows)
+{
+    int64_t emptied = 0;
+    for (size_t i = 0; i < rows.size();) {
+        size_t end = i + 1, members = 0, ticked = 0;
+        for (; end < rows.size() && rows[end].RowKind == rkMember; ++end) {
+            ++members;
+            ticked += rows[end].Ticked ? 1 : 0;
+        }
+        if (members > 0 && ticked == members)
+            ++emptied;
+        i = end;
+    }
+    return emptied;
+}
+
+std::string EmptiedGroupsQuestion(int64_t groups)
+{
+    return FormatText("Every file of %lld group%s is selected: no copy of %s would be left.\r\r"
+                      "Do you want to remove them all?",
+                      static_cast<long long>(groups), groups == 1 ? "" : "s", groups == 1 ? "it" : "them");
 }
 
 std::string DeleteQuestion(int scanObject, DeletionOption option)
@@ -175,6 +294,14 @@ bool RemoveSelected(SessionState& state, RunControl& control, DeletionOption opt
     if (Dialogs().MessageBox(DeleteQuestion(state.ScanObject, option), caption, MsgKind::Warning, MsgButtons::YesNo) !=
         MsgResult::Yes)
         return false;
+    // Ticks that leave a group with no file at all are asked about once more, No first.
+    if (!ownRemover && state.Results && state.Results->KeepsFirstMember()) {
+        const int64_t emptied = GroupsLeftEmpty(state.ResultRows);
+        if (emptied > 0 &&
+            Dialogs().MessageBox(EmptiedGroupsQuestion(emptied), caption, MsgKind::Warning, MsgButtons::YesNoNoFirst) !=
+                MsgResult::Yes)
+            return false;
+    }
 
     std::string removalFolder;
     if (option == DeletionOption::RemoveToFolder && !remover) {

@@ -8,6 +8,7 @@
 #include "core/RunControl.h"
 #include "results/FinishReport.h"
 #include "results/RemovalFolder.h"
+#include "results/VerifiedFile.h"
 
 #include <functional>
 #include <unordered_map>
@@ -26,22 +27,30 @@ public:
         : state_(state), option_(option), folder_(std::move(removalFolder)), record_(record) {}
     std::string KindWord() const override { return "files"; }
     std::string DisplayText(size_t index) const override;
+    // Acts only on the file the scan saw, reached without following a link,
+    // and only while the group's kept file (an unticked one) is still as the
+    // scan saw it (and, where the group shares its content, still equal).
     std::string Remove(size_t index) override;
+    std::string Reason() const override { return reason_; }
 
 private:
+    bool KeptFileStands(size_t index, const VerifiedFile& copy);
+
     const SessionState& state_;
     DeletionOption option_;
     std::string folder_;
     RemovalRecord* record_;
     // Per file name, the next "_N" worth trying in the removal folder.
     std::unordered_map<std::string, long> nextNumber_;
+    std::string reason_;
 };
 
-// Removes one ticked file: "Succeeded" (also when it is gone already),
-// "succeeded" (moved), "Failed" or "Protected". nextNumber, when given,
-// keeps the numbering of equal names across the files of one removal.
-std::string RemoveTickedFile(const std::string& path, DeletionOption option, const std::string& removalFolder,
-                             RemovalRecord* record, std::unordered_map<std::string, long>* nextNumber = nullptr);
+// Removes one checked file through its open folder: "Succeeded",
+// "succeeded" (moved), "Failed" (with the reason) or "Protected". nextNumber,
+// when given, keeps the numbering of equal names across one removal.
+std::string RemoveVerifiedFile(VerifiedFile& file, DeletionOption option, const std::string& removalFolder,
+                               RemovalRecord* record, std::unordered_map<std::string, long>* nextNumber,
+                               std::string& reason);
 
 // The removal loop over state.ResultRows; returns the rows processed
 // (successes plus failures). Stops before the next row when RunState is 5.
@@ -50,6 +59,11 @@ int64_t RemoveTickedRows(SessionState& state, RunControl& control, IRowRemover& 
 // The file form; for RemoveToFolder it keeps FileRemove.ini in removalFolder.
 int64_t RemoveTickedRows(SessionState& state, RunControl& control, DeletionOption option,
                          const std::string& removalFolder, FinishReport& report);
+
+// Groups whose every member row is ticked (removing them leaves no file of
+// the group), and the question that says so.
+int64_t GroupsLeftEmpty(const ResultRowList& rows);
+std::string EmptiedGroupsQuestion(int64_t groups);
 
 // The confirmation question of a tool and option.
 std::string DeleteQuestion(int scanObject, DeletionOption option);

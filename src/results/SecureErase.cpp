@@ -492,7 +492,7 @@ void EraseSelected(const EraseList& list, RunControl& control, FinishReport& rep
             ++report.successes;
         else
             ++report.failures;
-        report.rows.push_back({item.path, status});
+        report.rows.push_back({item.path, status, {}});
     }
     report.foundLine = FormatText("%lld items have been found. %lld items were selected for erasion.",
                                   (long long)report.found, (long long)report.selected);

@@ -19,9 +19,22 @@ void FolderTable::Clear()
     index_.clear();
 }
 
+uint32_t DeviceTable::Number(uint64_t device)
+{
+    if (devices_[last_] == device && last_ != 0)
+        return last_;
+    for (uint32_t i = 1; i < devices_.size(); ++i)
+        if (devices_[i] == device)
+            return last_ = i;
+    devices_.push_back(device);
+    return last_ = uint32_t(devices_.size() - 1);
+}
+
 void CandidateList::Clear()
 {
     folders.Clear();
+    devices.Clear();
+    roots.clear();
     sameName.clear();
     sameName.shrink_to_fit();
     sameContent.clear();

@@ -29,12 +29,17 @@ private:
     std::unordered_map<std::string_view, FolderId> index_;
 };
 
+// A member's device is a number into CandidateList::devices (0: not known),
+// which keeps the member small; its inode is the file system's.
+
 // Member of a same-name group (the name is the group's).
 struct TScanResult {
     int64_t size = 0;
     DateTime modified = 0;
     DateTime created = 0;
     FolderId folder = 0;
+    uint32_t device = 0;
+    uint64_t inode = 0;
 };
 
 // Member of a same-content or same-title group.
@@ -44,6 +49,8 @@ struct TScanResultBye {
     int64_t size = 0;
     DateTime modified = 0;
     DateTime created = 0;
+    uint32_t device = 0;
+    uint64_t inode = 0;
 };
 
 // Member of a similar-name or similar-picture group.
@@ -54,6 +61,8 @@ struct TScanResultSimilar {
     int64_t size = 0;
     DateTime modified = 0;
     DateTime created = 0;
+    uint32_t device = 0;
+    uint64_t inode = 0;
 };
 
 struct TSearchStat {            // ScanCase 1
@@ -94,9 +103,24 @@ struct TSearchSimilar {         // ScanCase 4
     int32_t Count() const { return int32_t(members.size()); }
 };
 
+// The devices members live on, numbered from 1 (few: a lookup is a short scan).
+class DeviceTable {
+public:
+    uint32_t Number(uint64_t device);
+    uint64_t Device(uint32_t number) const { return number < devices_.size() ? devices_[number] : 0; }
+    void Clear() { devices_.assign(1, 0); last_ = 0; }
+
+private:
+    std::vector<uint64_t> devices_{0};
+    uint32_t last_ = 0;
+};
+
 // The main window's CandidateList. Clearing frees every group.
 struct CandidateList {
     FolderTable folders;
+    DeviceTable devices;
+    // The scanned folders (ending with "/"), where a removal starts its walk.
+    std::vector<std::string> roots;
     std::vector<TSearchStat> sameName;
     std::vector<TSearchStatBye> sameContent;
     std::vector<TSearchStatID3> sameTitle;

@@ -123,6 +123,33 @@ std::string FileResults::ItemPath(const ResultRow& row) const
     return path;
 }
 
+bool FileResults::ItemIdentity(const ResultRow& row, FileIdentity& identity) const
+{
+    bool found = false;
+    if (row.RowKind != rkMember)
+        return false;
+    VisitFileGroups(candidates_, scanCase_, [&](const auto& groups) {
+        const auto* g = GroupOf(groups, row);
+        if (!g)
+            return;
+        const auto& m = g->members[row.Member];
+        if (m.inode == 0 && m.device == 0)
+            return; // its facts were never fetched
+        identity.device = candidates_.devices.Device(m.device);
+        identity.inode = m.inode;
+        identity.size = m.size;
+        identity.modified = m.modified;
+        // The deepest scanned folder that holds the file.
+        const std::string& folder = candidates_.folders.Path(m.folder);
+        identity.root.clear();
+        for (const std::string& root : candidates_.roots)
+            if (folder.compare(0, root.size(), root) == 0 && root.size() > identity.root.size())
+                identity.root = root;
+        found = true;
+    });
+    return found;
+}
+
 bool FileResults::KeepsFirstMember() const { return scanObject_ != soJunk; }
 
 bool FileResults::Logged() const { return scanObject_ != soJunk; }

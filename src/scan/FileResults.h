@@ -72,6 +72,8 @@ public:
 
     std::vector<std::string> Cells(const ResultRow& row) const override;
     std::string ItemPath(const ResultRow& row) const override;
+    bool ItemIdentity(const ResultRow& row, FileIdentity& identity) const override;
+    bool GroupsShareContent() const override { return scanCase_ == 2; }
     // Junk files (the same records) keep no first copy and write no log.
     bool KeepsFirstMember() const override;
     bool Logged() const override;

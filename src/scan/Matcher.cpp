@@ -227,6 +227,8 @@ struct CandidateMatcher::Impl {
     // division per look-up would be a large share of a scan.
     absl::flat_hash_map<int64_t, SizeBucket> bySize;
     absl::flat_hash_set<FileId, FileIdHash> collected; // files already in the list
+    // ScanCases 3 and 4: the files with more than one name met so far.
+    absl::flat_hash_set<FileId, FileIdHash> linked;
     ChecksumCache checksums;
     // ScanCase 3: the one group of each title; the tags of the file at hand.
     std::unordered_map<std::string, GroupIndex> byTitle;
@@ -267,7 +269,7 @@ struct CandidateMatcher::Impl {
 
     TScanResultBye ByeMember(const std::string& folder, const ScanEntry& e)
     {
-        return {e.name, FolderOf(folder), e.size, e.modified, e.created};
+        return {e.name, FolderOf(folder), e.size, e.modified, e.created, list.devices.Number(e.device), e.inode};
     }
 
     // Appends a member to a content or title group.
@@ -333,15 +335,28 @@ struct CandidateMatcher::Impl {
         ScanEntry facts;
         if (!FetchFileFacts(AT_FDCWD, (list.folders.Path(head.folder) + g.name).c_str(), facts))
             return false;
-        head = {facts.size, facts.modified, facts.created, head.folder};
+        head = {facts.size, facts.modified, facts.created, head.folder, list.devices.Number(facts.device),
+                facts.inode};
         return true;
     }
 
-    static TScanResult NameMember(const ScanEntry& e, FolderId folder)
+    TScanResult NameMember(const ScanEntry& e, FolderId folder)
     {
         if (!e.factsKnown)
-            return {kFactsPending, 0, 0, folder};
-        return {e.size, e.modified, e.created, folder};
+            return {kFactsPending, 0, 0, folder, 0, 0};
+        return {e.size, e.modified, e.created, folder, list.devices.Number(e.device), e.inode};
+    }
+
+    // Another name of a file already in the group (a hard link) is no copy of it.
+    bool HasFile(const TSearchStat& g, const ScanEntry& e)
+    {
+        if (e.links == 1)
+            return false;
+        const uint32_t device = list.devices.Number(e.device);
+        for (const TScanResult& m : g.members)
+            if (m.inode == e.inode && m.device == device)
+                return true;
+        return false;
     }
 
     bool MatchName(const std::string& folder, const ScanEntry& listed)
@@ -362,7 +377,7 @@ struct CandidateMatcher::Impl {
         }
         const TScanResult& first = g.members.front();
         if ((page.sameSize && first.size != e.size) || (page.sameDate && first.modified != e.modified) ||
-            (nameSimilarity && !NamesAlike(g.name, e.name)))
+            (nameSimilarity && !NamesAlike(g.name, e.name)) || HasFile(g, e))
             return true;
         g.members.push_back(NameMember(e, FolderOf(folder)));
         NoteGrowth(g.Count());
@@ -597,7 +612,8 @@ struct CandidateMatcher::Impl {
                     return false;
                 similarity = r;
             }
-            g.members.push_back({e.name, FolderOf(folder), similarity, e.size, e.modified, e.created});
+            g.members.push_back({e.name, FolderOf(folder), similarity, e.size, e.modified, e.created,
+                                 list.devices.Number(e.device), e.inode});
             NoteGrowth(g.Count());
             taken = true;
             return true;
@@ -726,7 +742,8 @@ struct CandidateMatcher::Impl {
         GroupIndex index = GroupIndex(list.similar.size());
         TSearchSimilar g = GroupOf<TSearchSimilar>(folder, e);
         g.firstSize = e.size;
-        g.members.push_back({e.name, g.folder, 100.0, e.size, e.modified, e.created});
+        g.members.push_back({e.name, g.folder, 100.0, e.size, e.modified, e.created, list.devices.Number(e.device),
+                             e.inode});
         list.similar.push_back(std::move(g));
         std::string prepared = PrepareSimilarName(e.name, keepExtension);
         if (nameSimilarity && threshold >= 100)
@@ -763,6 +780,11 @@ bool CandidateMatcher::MatchCandidate(const std::string& folder, const ScanEntry
     if (impl_->scanCase != 1 && !listed.factsKnown && !Impl::Complete(folder, listed, completed))
         return true; // gone since it was listed
     const ScanEntry& entry = listed.factsKnown || impl_->scanCase == 1 ? listed : completed;
+    // A second name of a file already taken (a hard link) is no copy of it.
+    // Same name and same content check within their groups.
+    if ((impl_->scanCase == 3 || impl_->scanCase == 4) && entry.links != 1 &&
+        !impl_->linked.insert(FileId{entry.device, entry.inode}).second)
+        return true;
     switch (impl_->scanCase) {
     case 1: return impl_->MatchName(folder, entry);
     case 2: return impl_->MatchContent(folder, entry);

@@ -1,6 +1,7 @@
 #include "scan/Traversal.h"
 
 #include "scan/DirectoryWalk.h"
+#include "scan/FileResults.h"
 #include "scan/FileTypes.h"
 #include "scan/FolderWalker.h"
 #include "scan/Matcher.h"
@@ -152,9 +153,14 @@ void ScanSelectedFolders(SessionState& state, const ScanCriteria& criteria, Driv
     // A node whose subfolders are loaded is walked flat; its ticked
     // children are nodes of their own, so nothing is walked twice.
     std::vector<WalkStart> nodes;
+    std::vector<std::string>& roots = FileCandidates(state).roots;
     for (DriveNode* node : tree.NodesInTreeOrder())
-        if (node->level > 0 && node->tickState == tsTicked)
+        if (node->level > 0 && node->tickState == tsTicked) {
             nodes.push_back({node->info.path, node->children.empty()});
+            roots.push_back(node->info.path);
+            if (roots.back().empty() || roots.back().back() != '/')
+                roots.back() += '/';
+        }
     FolderWalk walk(state, criteria.PageOf(state.ScanObject), run);
     walk.Walk(std::move(nodes));
 }

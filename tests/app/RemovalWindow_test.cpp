@@ -208,15 +208,16 @@ TEST_F(RemovalWindowTest, FailedAndProtectedRowsAreCountedAndTheFailureLineTurns
 {
     WriteGroups();
     ScanAndSelectAll();
-    // Since the scan: one copy became a folder (it cannot be unlinked), one vanished.
+    // Since the scan: one copy became a folder, one vanished. Neither is the
+    // file the scan saw, so both fail.
     fs::remove(copy2);
     fs::create_directories(copy2 + "/inside");
     fs::remove(copy3);
     form->resultPage->grpDeleteOption->rbDeleteDirectly->click();
     form->DeleteButton->click();
     EXPECT_EQ(FinishLines(), (std::vector<Line>{{copy1, "Succeeded", false}, {copy2, "Failed", true},
-                                                {copy3, "Succeeded", false}}));
-    EXPECT_EQ(ResultLines()[2], "Fail to delete 1 files.");
+                                                {copy3, "Failed", true}}));
+    EXPECT_EQ(ResultLines()[2], "Fail to delete 2 files.");
     EXPECT_TRUE(FailureLineRed());
     EXPECT_TRUE(fs::is_directory(copy2 + "/inside"));
 

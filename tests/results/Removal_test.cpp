@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace kvl;
@@ -17,30 +18,42 @@ using namespace kvl::test;
 
 namespace {
 
-// A same-content result over real files: one group per list of paths, every
-// copy but the first ticked (as "Select All Duplicates" does).
-SessionState ContentResult(const std::vector<std::vector<std::string>>& groups)
+// A result over real files as a scan leaves it (each file's identity as it
+// is now): one group per list of paths, every copy but the first ticked (as
+// "Select All Duplicates" does). Same content by default; same name keeps
+// files of one name whose contents differ.
+SessionState ScanResult(const std::vector<std::vector<std::string>>& groups, int16_t scanCase)
 {
     SessionState s;
     s.ScanObject = soBasic;
-    s.ScanCase = 2;
+    s.ScanCase = scanCase;
+    CandidateList& list = FileCandidates(s);
     for (const auto& paths : groups) {
         TSearchStatBye g;
+        TSearchStat named;
         for (const std::string& path : paths) {
             auto slash = path.rfind('/');
-            FolderId folder = FileCandidates(s).folders.Intern(path.substr(0, slash + 1));
+            FolderId folder = list.folders.Intern(path.substr(0, slash + 1));
+            const FileFacts f = QueryFileFacts(AT_FDCWD, path.c_str());
+            const uint32_t device = list.devices.Number(f.device);
             if (g.members.empty()) {
-                g.name = path.substr(slash + 1);
+                g.name = named.name = path.substr(slash + 1);
                 g.folder = folder;
             }
-            g.members.push_back({path.substr(slash + 1), folder, 1, 0, 0});
+            g.members.push_back({path.substr(slash + 1), folder, f.size, f.modified, f.created, device, f.inode});
+            named.members.push_back({f.size, f.modified, f.created, folder, device, f.inode});
         }
-        FileCandidates(s).sameContent.push_back(std::move(g));
+        if (scanCase == 1)
+            list.sameName.push_back(std::move(named));
+        else
+            list.sameContent.push_back(std::move(g));
     }
     FillResultRows(s);
     SelectAllRows(s, true);
     return s;
 }
+
+SessionState ContentResult(const std::vector<std::vector<std::string>>& groups) { return ScanResult(groups, 2); }
 
 std::vector<std::string> Statuses(const FinishReport& r)
 {
@@ -58,7 +71,7 @@ TEST(Removal, MovesIntoTheRemovalFolderNumberingEqualNamesAndRecordsEachMove)
     std::string keep = dir.Write("k/a.txt", "keep");
     std::string b = dir.Write("b/a.txt", "b"), c = dir.Write("c/a.txt", "c"), d = dir.Write("d/a.txt", "d");
     std::string folder = dir.Mkdir("removed");
-    SessionState s = ContentResult({{keep, b, c, d}});
+    SessionState s = ScanResult({{keep, b, c, d}}, 1);
     ScriptedRunControl control(s);
 
     FinishReport report;
@@ -83,7 +96,7 @@ TEST(Removal, MovesIntoTheRemovalFolderNumberingEqualNamesAndRecordsEachMove)
     EXPECT_EQ(control.GaugePosition(), 3);
 }
 
-TEST(Removal, DeleteDirectlyCountsAVanishedFileAsSucceededAndNeverTouchesUntickedRows)
+TEST(Removal, DeleteDirectlyFailsAVanishedFileWithItsReasonAndNeverTouchesUntickedRows)
 {
     TempDir dir;
     std::string a1 = dir.Write("1/a", "x"), a2 = dir.Write("2/a", "x");
@@ -95,14 +108,15 @@ TEST(Removal, DeleteDirectlyCountsAVanishedFileAsSucceededAndNeverTouchesUnticke
 
     FinishReport report;
     EXPECT_EQ(RemoveTickedRows(s, control, DeletionOption::DeleteDirectly, "", report), 2);
-    EXPECT_EQ(Statuses(report), (std::vector<std::string> {"Succeeded", "Succeeded"}));
+    EXPECT_EQ(Statuses(report), (std::vector<std::string> {"Succeeded", "Failed"}));
+    EXPECT_EQ(report.rows[1].reason, "gone since the scan");
     EXPECT_FALSE(PathExists(a2));
     EXPECT_TRUE(PathExists(a1));
     EXPECT_TRUE(PathExists(b1));
     EXPECT_TRUE(PathExists(b2));
     EXPECT_EQ(report.foundLine, "5 files have been found. 2 files were selected for deletion.");
-    EXPECT_EQ(report.successLine, "2 files have been deleted successfully.");
-    EXPECT_EQ(report.failureLine, "Fail to delete 0 files.");
+    EXPECT_EQ(report.successLine, "1 files have been deleted successfully.");
+    EXPECT_EQ(report.failureLine, "Fail to delete 1 files.");
 }
 
 TEST(Removal, PulverizerProtectsTheProgramFileInAnyLetterCaseAndCountsItFailed)

@@ -79,9 +79,13 @@ bool SameBytes(const Offered& a, const Offered& b)
 
 std::vector<std::vector<std::string>> ReferenceGroups(const std::vector<Offered>& files, int scanCase, const Options& o)
 {
-    struct Group { Offered head; std::vector<std::string> paths; };
+    struct Group {
+        Offered head;
+        std::vector<std::string> paths;
+        std::set<std::pair<uint64_t, uint64_t>> files; // two names of one file never share a group
+    };
     std::vector<Group> groups;
-    std::set<std::pair<uint64_t, uint64_t>> collected;
+    std::set<std::pair<uint64_t, uint64_t>> collected, linked;
     auto namesAlike = [&](const Offered& head, const Offered& f) {
         return NameSimilarity(head.entry.name, f.entry.name, o.keepExtension, o.threshold) >= 0;
     };
@@ -90,13 +94,17 @@ std::vector<std::vector<std::string>> ReferenceGroups(const std::vector<Offered>
         bool absorbed = false;
         if (scanCase == 2 && collected.count({e.device, e.inode}))
             continue;
+        if (scanCase == 4 && e.links != 1 && !linked.insert({e.device, e.inode}).second)
+            continue;
         for (Group& g : groups) {
             const ScanEntry& h = g.head.entry;
             if (scanCase == 1 && h.name == e.name) {
                 absorbed = true;
                 if (!((o.sameSize && h.size != e.size) || (o.sameDate && h.modified != e.modified) ||
-                      (o.nameSimilarity && !namesAlike(g.head, f))))
+                      (o.nameSimilarity && !namesAlike(g.head, f)) || g.files.count({e.device, e.inode}))) {
                     g.paths.push_back(f.Path());
+                    g.files.insert({e.device, e.inode});
+                }
                 break;
             }
             if (scanCase == 2 && h.size == e.size && SameBytes(g.head, f)) {
@@ -115,7 +123,7 @@ std::vector<std::vector<std::string>> ReferenceGroups(const std::vector<Offered>
             }
         }
         if (!absorbed) {
-            groups.push_back({f, {f.Path()}});
+            groups.push_back({f, {f.Path()}, {{e.device, e.inode}}});
             collected.insert({e.device, e.inode});
         }
     }

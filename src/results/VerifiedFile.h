@@ -1,0 +1,51 @@
+#pragma once
+// A file a removal is about to act on, reached the safe way: its folder is
+// opened from the scanned root one name at a time without following a link
+// (O_NOFOLLOW | O_DIRECTORY at every step), and the entry is checked to be
+// the regular file the scan saw (device, inode, size, last write time). The
+// removal then acts through the open folder, so a folder swapped for a link
+// after the scan leads nowhere and a changed or replaced file is left alone.
+#include "core/ResultSource.h"
+
+#include <string>
+
+namespace kvl {
+
+class VerifiedFile {
+public:
+    VerifiedFile() = default;
+    ~VerifiedFile();
+    VerifiedFile(const VerifiedFile&) = delete;
+    VerifiedFile& operator=(const VerifiedFile&) = delete;
+
+    // Opens the folder of path (absolute) and checks its entry; false with
+    // the reason when it is not the file the scan saw.
+    bool Open(const std::string& path, const FileIdentity& identity, std::string& reason);
+    // Checks the entry again, right before acting on it.
+    bool StillSame(std::string& reason) const;
+
+    int FolderFd() const { return folderFd_; }
+    const std::string& Name() const { return name_; }
+    const std::string& Path() const { return path_; }
+    // The entry as a path through the open folder, for calls that take a
+    // path: the kernel resolves it from the folder itself, not by its name.
+    std::string ThroughFolder() const;
+    // The file opened for reading (no link followed); -1 on failure.
+    int OpenForReading() const;
+
+private:
+    int folderFd_ = -1;
+    std::string name_;
+    std::string path_;
+    FileIdentity identity_;
+};
+
+// Opens the folder path (absolute, ending with or without "/") from root (a
+// folder above it, or "/") without following a link below root; -1 with
+// errno and reason set on failure.
+int OpenFolderBelow(const std::string& root, const std::string& folder, std::string& reason);
+
+// Whether two open files hold the same bytes, read from their starts.
+bool SameBytes(int a, int b);
+
+} // namespace kvl
