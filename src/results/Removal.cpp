@@ -250,9 +250,8 @@ int64_t GroupsLeftEmpty(const ResultRowList& rows)
 
 std::string EmptiedGroupsQuestion(int64_t groups)
 {
-    return FormatText("Every file of %lld group%s is selected: no copy of %s would be left.\r\r"
-                      "Do you want to remove them all?",
-                      static_cast<long long>(groups), groups == 1 ? "" : "s", groups == 1 ? "it" : "them");
+    return FormatText("Every file of %lld group%s is selected: no copy of %s would be left.",
+                      static_cast<long long>(groups), groups == 1 ? "" : "s", groups == 1 ? "its files" : "their files");
 }
 
 std::string DeleteQuestion(int scanObject, DeletionOption option)
@@ -291,17 +290,16 @@ bool RemoveSelected(SessionState& state, RunControl& control, DeletionOption opt
         remover = ownRemover.get();
         option = DeletionOption::DeleteDirectly;
     }
-    if (Dialogs().MessageBox(DeleteQuestion(state.ScanObject, option), caption, MsgKind::Warning, MsgButtons::YesNo) !=
-        MsgResult::Yes)
+    // Ticks that leave a group with no file at all are said in the question, with No first.
+    std::string question = DeleteQuestion(state.ScanObject, option);
+    MsgButtons buttons = MsgButtons::YesNo;
+    if (!ownRemover && state.Results && state.Results->KeepsFirstMember())
+        if (const int64_t emptied = GroupsLeftEmpty(state.ResultRows); emptied > 0) {
+            question = EmptiedGroupsQuestion(emptied) + "\r\r" + question;
+            buttons = MsgButtons::YesNoNoFirst;
+        }
+    if (Dialogs().MessageBox(question, caption, MsgKind::Warning, buttons) != MsgResult::Yes)
         return false;
-    // Ticks that leave a group with no file at all are asked about once more, No first.
-    if (!ownRemover && state.Results && state.Results->KeepsFirstMember()) {
-        const int64_t emptied = GroupsLeftEmpty(state.ResultRows);
-        if (emptied > 0 &&
-            Dialogs().MessageBox(EmptiedGroupsQuestion(emptied), caption, MsgKind::Warning, MsgButtons::YesNoNoFirst) !=
-                MsgResult::Yes)
-            return false;
-    }
 
     std::string removalFolder;
     if (option == DeletionOption::RemoveToFolder && !remover) {

@@ -272,6 +272,34 @@ TEST_F(RemovalWindowTest, NothingTickedOrNoAnswerRemovesNothing)
     EXPECT_FALSE(form->State().Busy);
 }
 
+TEST_F(RemovalWindowTest, TickingAWholeGroupIsSaidInTheQuestionWithNoFirst)
+{
+    WriteGroups();
+    ScanAndSelectAll();
+    // Tick the kept file of the text group too: that group would be left empty.
+    size_t kept = 0;
+    while (kept < form->State().ResultRows.size() && ResultRowPath(form->State(), kept) != keep1)
+        ++kept;
+    ASSERT_LT(kept, form->State().ResultRows.size());
+    form->State().ResultRows[kept].Ticked = true;
+    ++form->State().SelectedCount;
+    form->resultPage->grpDeleteOption->rbDeleteDirectly->click();
+    dialogs.dialogs.answers = {MsgResult::No};
+    form->DeleteButton->click();
+    ASSERT_EQ(dialogs.dialogs.boxes.size(), 1u);
+    EXPECT_EQ(LastBox().rfind("Every file of 1 group is selected: no copy of its files would be left.\r\r", 0), 0u)
+        << LastBox();
+    EXPECT_EQ(dialogs.dialogs.boxes[0].buttons, MsgButtons::YesNoNoFirst);
+    for (const std::string& f : {keep1, copy1, copy2, copy3})
+        EXPECT_TRUE(Exists(f));
+
+    // Yes removes them all: the user asked for it.
+    form->DeleteButton->click();
+    EXPECT_FALSE(Exists(keep1));
+    EXPECT_FALSE(Exists(copy1));
+    EXPECT_TRUE(Exists(keep2));
+}
+
 TEST_F(RemovalWindowTest, StopOnTheDeleteProcessPageEndsTheRemovalBeforeTheNextRow)
 {
     WriteGroups();
