@@ -34,15 +34,18 @@ std::string MoveToFolder(const std::string& path, const std::string& folder, Rem
         long used = 0;
         std::string target = FreeTargetName(folder, name, first, &used);
         first = used + 1;
+        // The record names the move before it happens, so a run cut short still lists it.
+        if (record && !record->BeginMove(path, target))
+            return "Failed";
         int error = MoveFileNoReplace(path, target);
+        if (record)
+            record->EndMove(error == 0);
         if (error == EEXIST)
             continue;
         if (error != 0)
             return "Failed";
         if (nextNumber)
             (*nextNumber)[name] = first;
-        if (record)
-            record->Add(path, target);
         return "succeeded";
     }
     return "Failed";
