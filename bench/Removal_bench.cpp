@@ -60,20 +60,45 @@ std::vector<std::string> MakeFiles(const std::string& root, int count, const std
     return paths;
 }
 
+// Times remove(paths, removal folder) over count fresh files (all named
+// sameName, each in a folder of its own, when that is given); remove returns
+// how many files it removed.
+template <class Remover>
+void TimeRemoval(benchmark::State& bench, const std::string& sameName, Remover remove)
+{
+    const int count = int(bench.range(0));
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const std::string keepDataHome = dataHome ? dataHome : "";
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        Scratch scratch;
+        std::vector<std::string> paths = MakeFiles(scratch.Path(), count, sameName);
+        const std::string folder = scratch.Path() + "removed/";
+        std::filesystem::create_directories(folder);
+        // The home trash goes inside the scratch folder, never the user's own.
+        ::setenv("XDG_DATA_HOME", (scratch.Path() + "share").c_str(), 1);
+        bench.ResumeTiming();
+
+        const int done = remove(paths, folder);
+
+        bench.PauseTiming();
+        if (done != count)
+            bench.SkipWithError("not every file was removed");
+        bench.ResumeTiming();
+    }
+    if (dataHome)
+        ::setenv("XDG_DATA_HOME", keepDataHome.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    bench.counters["files"] = count;
+}
+
 // Each file through RemoveTickedFile, as the removal loop calls it; moving
 // keeps FileRemove.ini open across the run, as the Delete button does.
 void Remove(benchmark::State& bench, DeletionOption option)
 {
-    const int count = int(bench.range(0));
-    const bool moving = option == DeletionOption::RemoveToFolder;
-    for (auto _ : bench) {
-        bench.PauseTiming();
-        Scratch scratch;
-        std::vector<std::string> paths = MakeFiles(scratch.Path(), count);
-        const std::string folder = scratch.Path() + "removed/";
-        std::filesystem::create_directories(folder);
-        bench.ResumeTiming();
-
+    TimeRemoval(bench, {}, [option](const std::vector<std::string>& paths, const std::string& folder) {
+        const bool moving = option == DeletionOption::RemoveToFolder;
         RemovalRecord record;
         if (moving)
             record.Open(folder, DateTimeNow());
@@ -83,15 +108,10 @@ void Remove(benchmark::State& bench, DeletionOption option)
             std::string status = RemoveTickedFile(path, option, folder, moving ? &record : nullptr, &nextNumber);
             done += status == "succeeded" || status == "Succeeded";
         }
-        if (moving)
-            record.Close();
-
-        bench.PauseTiming();
-        if (done != count || (moving && record.Count() != count))
-            bench.SkipWithError("not every file was removed and recorded");
-        bench.ResumeTiming();
-    }
-    bench.counters["files"] = count;
+        if (moving && (!record.Close() || record.Count() != done))
+            return -1;
+        return done;
+    });
 }
 
 void BM_MoveToRemovalFolder(benchmark::State& bench) { Remove(bench, DeletionOption::RemoveToFolder); }
@@ -99,37 +119,29 @@ void BM_DeleteDirectly(benchmark::State& bench) { Remove(bench, DeletionOption::
 BENCHMARK(BM_MoveToRemovalFolder)->Arg(5000)->Arg(40000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeleteDirectly)->Arg(5000)->Arg(40000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The home trash is put inside the scratch folder, never the user's own.
-void Trash(benchmark::State& bench, bool oneName)
+// The floor of moving: each file renamed into the removal folder, nothing
+// looked up, journalled or recorded.
+void BM_RenameOnly(benchmark::State& bench)
 {
-    const int count = int(bench.range(0));
-    const char* oldHome = std::getenv("XDG_DATA_HOME");
-    const std::string keepHome = oldHome ? oldHome : "";
-    for (auto _ : bench) {
-        bench.PauseTiming();
-        Scratch scratch;
-        ::setenv("XDG_DATA_HOME", (scratch.Path() + "share").c_str(), 1);
-        std::vector<std::string> paths = MakeFiles(scratch.Path(), count, oneName ? "report.txt" : "");
-        bench.ResumeTiming();
-
-        int trashed = 0;
+    TimeRemoval(bench, {}, [](const std::vector<std::string>& paths, const std::string& folder) {
+        int done = 0;
         for (const std::string& path : paths)
-            trashed += MoveToTrash(path);
-
-        bench.PauseTiming();
-        if (trashed != count)
-            bench.SkipWithError("not every file was trashed");
-        bench.ResumeTiming();
-    }
-    if (oldHome)
-        ::setenv("XDG_DATA_HOME", keepHome.c_str(), 1);
-    else
-        ::unsetenv("XDG_DATA_HOME");
-    bench.counters["files"] = count;
+            done += ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, (folder + path.substr(path.rfind('/') + 1)).c_str(),
+                                RENAME_NOREPLACE) == 0;
+        return done;
+    });
 }
+BENCHMARK(BM_RenameOnly)->Arg(40000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_TrashOneName(benchmark::State& bench) { Trash(bench, true); }
-void BM_TrashDistinctNames(benchmark::State& bench) { Trash(bench, false); }
+int TrashAll(const std::vector<std::string>& paths, const std::string&)
+{
+    int done = 0;
+    for (const std::string& path : paths)
+        done += MoveToTrash(path);
+    return done;
+}
+void BM_TrashOneName(benchmark::State& bench) { TimeRemoval(bench, "report.txt", TrashAll); }
+void BM_TrashDistinctNames(benchmark::State& bench) { TimeRemoval(bench, {}, TrashAll); }
 BENCHMARK(BM_TrashOneName)->Arg(4000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TrashDistinctNames)->Arg(4000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
