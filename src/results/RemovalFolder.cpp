@@ -257,8 +257,10 @@ bool FoldRemovalJournal(const std::string& removalFolder)
     struct stat st {};
     if (::lstat(journalPath.c_str(), &st) != 0)
         return errno == ENOENT;
+    // Far beyond any real journal (a million moves of long paths): not ours.
+    constexpr off_t kLargest = off_t(1) << 32;
     std::string text;
-    if (!S_ISREG(st.st_mode) || !ReadWholeFile(journalPath, text))
+    if (!S_ISREG(st.st_mode) || st.st_size > kLargest || !ReadWholeFile(journalPath, text))
         return false;
     RemovalJournal journal;
     if (!ParseRemovalJournal(text, journal))
