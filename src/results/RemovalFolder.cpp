@@ -10,6 +10,7 @@
 #include <chrono>
 #include <climits>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,7 +148,8 @@ bool RemovalRecord::Open(const std::string& removalFolder, DateTime start)
     if (journal_ < 0)
         return false;
     ownJournal_ = true;
-    if (!AppendLine(journal_, std::string(kJournalHeader) + std::to_string(count_) + "\n")) {
+    // Held while the run lasts, so no fold takes the journal from under it.
+    if (::flock(journal_, LOCK_EX | LOCK_NB) != 0 || !AppendLine(journal_, std::string(kJournalHeader) + std::to_string(count_) + "\n")) {
         CloseJournal();
         return false;
     }
@@ -254,26 +256,33 @@ bool FoldRemovalJournal(const std::string& removalFolder)
 {
     const std::string folder = WithSlash(removalFolder);
     const std::string journalPath = folder + kJournalName;
-    struct stat st {};
-    if (::lstat(journalPath.c_str(), &st) != 0)
+    int fd = ::open(journalPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return errno == ENOENT;
     // Far beyond any real journal (a million moves of long paths): not ours.
     constexpr off_t kLargest = off_t(1) << 32;
+    struct stat st {};
     std::string text;
-    if (!S_ISREG(st.st_mode) || st.st_size > kLargest || !ReadWholeFile(journalPath, text))
-        return false;
+    // A run that is still writing its journal holds it locked.
+    bool readable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kLargest &&
+                    ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ReadWholeFile(journalPath, text);
+    bool folded = false;
     RemovalJournal journal;
-    if (!ParseRemovalJournal(text, journal))
+    if (readable && !ParseRemovalJournal(text, journal)) {
         // Only a journal that never got its first line is ours to drop.
-        return IsTornHeader(text) && ::unlink(journalPath.c_str()) == 0;
-    if (journal.lastInDoubt && !Moved(journal.moves.back()))
-        journal.moves.pop_back();
-    IniDocument doc = IniDocument::Load(folder + kRecordName);
-    int count = journal.base;
-    for (const auto& move : journal.moves)
-        WritePair(doc, ++count, move);
-    doc.WriteInteger("BASIC", "File Count", std::max(count, doc.ReadInteger("BASIC", "File Count", 0)));
-    return doc.Save(folder + kRecordName) && ::unlink(journalPath.c_str()) == 0;
+        folded = IsTornHeader(text) && ::unlink(journalPath.c_str()) == 0;
+    } else if (readable) {
+        if (journal.lastInDoubt && !Moved(journal.moves.back()))
+            journal.moves.pop_back();
+        IniDocument doc = IniDocument::Load(folder + kRecordName);
+        int count = journal.base;
+        for (const auto& move : journal.moves)
+            WritePair(doc, ++count, move);
+        doc.WriteInteger("BASIC", "File Count", std::max(count, doc.ReadInteger("BASIC", "File Count", 0)));
+        folded = doc.Save(folder + kRecordName) && ::unlink(journalPath.c_str()) == 0;
+    }
+    ::close(fd);
+    return folded;
 }
 
 } // namespace kvl

@@ -86,8 +86,8 @@ bool ParseRemovalJournal(std::string_view text, RemovalJournal& journal);
 // Folds a journal left in removalFolder by a run that never closed its
 // record into FileRemove.ini (a move in doubt counts when its target is
 // there) and removes the journal. True when none is left; false when the
-// journal is unreadable or FileRemove.ini cannot be written. Not while a
-// removal into that folder runs: its caller holds the RemovalLock.
+// journal is unreadable, still held by a running removal, or FileRemove.ini
+// cannot be written.
 bool FoldRemovalJournal(const std::string& removalFolder);
 
 } // namespace kvl

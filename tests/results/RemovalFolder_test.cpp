@@ -214,6 +214,9 @@ TEST(RemovalFolder, JournalTakesBackFailedMovesAndFoldsOnceEvenWhenLeftTwice)
     ASSERT_EQ(::rename(b.c_str(), (folder + "b\r\nc.txt").c_str()), 0);
     record.EndMove(true);
     const std::string journal = ReadFile(folder + "FileRemove.journal");
+    // A running removal's journal is not left over: no fold takes it.
+    EXPECT_FALSE(FoldRemovalJournal(folder));
+    EXPECT_EQ(ReadFile(folder + "FileRemove.journal"), journal);
     ASSERT_TRUE(record.Close());
     const Moves expected = {{b, folder + "b\r\nc.txt"}};
     EXPECT_EQ(RecordedMoves(folder), expected);
