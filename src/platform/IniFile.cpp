@@ -21,7 +21,71 @@ std::string CleanValue(const std::string& raw)
     return v;
 }
 
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 } // namespace
+
+std::string EscapeIniValue(std::string_view value)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    const size_t last = value.empty() ? 0 : value.size() - 1;
+    // CleanValue strips one pair of equal quotes around the value.
+    const bool quoted = value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front();
+    std::string out;
+    out.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(value[i]);
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c < 0x20 || c == 0x7F || (c == ' ' && (i == 0 || i == last)) || (i == 0 && quoted)) {
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+std::string UnescapeIniValue(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\\' || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        const char next = text[i + 1];
+        if (next == '\\' || next == 'r' || next == 'n') {
+            out += next == 'r' ? '\r' : next == 'n' ? '\n' : '\\';
+            ++i;
+        } else if (next == 'x' && i + 3 < text.size() && HexDigit(text[i + 2]) >= 0 && HexDigit(text[i + 3]) >= 0) {
+            out += char(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
+            i += 3;
+        } else {
+            out += c;   // not one of ours: the backslash is the value's own
+        }
+    }
+    return out;
+}
 
 int ParseIntegerOr(const std::string& text, int fallback)
 {
@@ -46,15 +110,8 @@ int ParseIntegerOr(const std::string& text, int fallback)
         return fallback;
     long long value = 0;
     for (; i < t.size(); ++i) {
-        char c = t[i];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
+        int digit = HexDigit(t[i]);
+        if (digit < 0 || digit >= base)
             return fallback;
         value = value * base + digit;
         if (value > 0xFFFFFFFFLL)
@@ -86,7 +143,7 @@ IniDocument IniDocument::Parse(const std::string& text)
         if (!trimmed.empty() && trimmed.front() == '[') {
             size_t close = trimmed.find(']');
             std::string name = TrimText(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-            doc.sections_.push_back({name, {}});
+            doc.sections_.push_back({name, {}, {}});
             current = &doc.sections_.back().lines;
             continue;
         }
@@ -102,6 +159,8 @@ IniDocument IniDocument::Parse(const std::string& text)
         }
         current->push_back({key, CleanValue(line.substr(eq + 1)), ""});
     }
+    for (Section& section : doc.sections_)
+        IndexLines(section);
     return doc;
 }
 
@@ -148,24 +207,33 @@ const IniDocument::Section* IniDocument::FindSection(const std::string& name) co
     return const_cast<IniDocument*>(this)->FindSection(name);
 }
 
+const IniDocument::Line* IniDocument::FindLine(const Section& section, const std::string& key)
+{
+    auto found = section.index.find(LowerText(key));
+    return found == section.index.end() ? nullptr : &section.lines[found->second];
+}
+
+void IniDocument::IndexLines(Section& section)
+{
+    section.index.clear();
+    for (size_t i = 0; i < section.lines.size(); ++i)
+        if (!section.lines[i].key.empty())
+            section.index.emplace(LowerText(section.lines[i].key), i);   // the first of equal keys counts
+}
+
 bool IniDocument::SectionExists(const std::string& section) const { return FindSection(section) != nullptr; }
 
 bool IniDocument::ValueExists(const std::string& section, const std::string& key) const
 {
-    if (const Section* s = FindSection(section))
-        for (const Line& l : s->lines)
-            if (!l.key.empty() && SameTextIgnoreCase(l.key, key))
-                return true;
-    return false;
+    const Section* s = FindSection(section);
+    return s && FindLine(*s, key);
 }
 
 std::string IniDocument::ReadString(const std::string& section, const std::string& key, const std::string& fallback) const
 {
-    if (const Section* s = FindSection(section))
-        for (const Line& l : s->lines)
-            if (!l.key.empty() && SameTextIgnoreCase(l.key, key))
-                return l.value;
-    return fallback;
+    const Section* s = FindSection(section);
+    const Line* line = s ? FindLine(*s, key) : nullptr;
+    return line ? line->value : fallback;
 }
 
 int IniDocument::ReadInteger(const std::string& section, const std::string& key, int fallback) const
@@ -211,19 +279,21 @@ void IniDocument::WriteString(const std::string& section, const std::string& key
         clean += (c == '\r' || c == '\n') ? ' ' : c;
     Section* s = FindSection(section);
     if (!s) {
-        sections_.push_back({section, {}});
+        sections_.push_back({section, {}, {}});
         s = &sections_.back();
     }
-    for (Line& l : s->lines)
-        if (!l.key.empty() && SameTextIgnoreCase(l.key, key)) {
-            l.value = clean;
-            return;
-        }
-    // New keys go after the section's last key, before trailing blank lines.
+    auto [found, added] = s->index.try_emplace(LowerText(key), 0);
+    if (!added) {
+        s->lines[found->second].value = std::move(clean);
+        return;
+    }
+    // New keys go after the section's last key, before trailing blank lines;
+    // only those keyless lines move, so the index stays right.
     auto at = s->lines.end();
     while (at != s->lines.begin() && std::prev(at)->key.empty() && TrimText(std::prev(at)->raw).empty())
         --at;
-    s->lines.insert(at, Line{key, clean, ""});
+    found->second = size_t(at - s->lines.begin());
+    s->lines.insert(at, Line{key, std::move(clean), ""});
 }
 
 void IniDocument::WriteInteger(const std::string& section, const std::string& key, int value)
@@ -233,8 +303,10 @@ void IniDocument::WriteInteger(const std::string& section, const std::string& ke
 
 void IniDocument::DeleteKey(const std::string& section, const std::string& key)
 {
-    if (Section* s = FindSection(section))
+    if (Section* s = FindSection(section)) {
         std::erase_if(s->lines, [&](const Line& l) { return !l.key.empty() && SameTextIgnoreCase(l.key, key); });
+        IndexLines(*s);
+    }
 }
 
 void IniDocument::EraseSection(const std::string& section)
@@ -245,7 +317,7 @@ void IniDocument::EraseSection(const std::string& section)
 void IniDocument::AddSection(const std::string& section)
 {
     if (!FindSection(section))
-        sections_.push_back({section, {}});
+        sections_.push_back({section, {}, {}});
 }
 
 bool IniFile::Exists() const

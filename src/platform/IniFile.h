@@ -5,12 +5,16 @@
 // reader's default. Every change replaces the file atomically, so a crash
 // leaves the old file or the new one, never half of one.
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace kvl {
 
-// An INI file held in memory; Load and Save work on whole files.
+// An INI file held in memory; Load and Save work on whole files. Each
+// section keeps an index of its keys (lower-cased, the first of equal keys),
+// so finding or writing a key costs O(1) whatever the section's size.
 class IniDocument {
 public:
     struct Line {
@@ -21,6 +25,8 @@ public:
     struct Section {
         std::string name;
         std::vector<Line> lines;
+        // Lower-cased key to its line in lines.
+        std::unordered_map<std::string, size_t> index;
     };
 
     // A missing or unreadable file gives an empty document.
@@ -49,9 +55,20 @@ public:
 private:
     Section* FindSection(const std::string& name);
     const Section* FindSection(const std::string& name) const;
+    static const Line* FindLine(const Section& section, const std::string& key);
+    static void IndexLines(Section& section);
     std::vector<Line> preamble_;   // lines before the first section
     std::vector<Section> sections_;
 };
+
+// A value as a line can hold it and the reader gives it back: a backslash
+// becomes \\, CR \r, LF \n, any other control character \xHH, and so does a
+// blank at either end or a quote that opens a quoted value (the reader
+// strips those). Every other byte stays, so an ordinary value is written as
+// it is. UnescapeIniValue undoes it exactly; a backslash that starts none of
+// these forms is kept as it is.
+std::string EscapeIniValue(std::string_view value);
+std::string UnescapeIniValue(std::string_view text);
 
 // Parses an integer as the settings readers do: optional sign, decimal digits
 // or "$"/"0x" hexadecimal, surrounding blanks allowed; anything else, or a

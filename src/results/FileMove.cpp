@@ -1,5 +1,7 @@
 #include "results/FileMove.h"
 
+#include "results/PathText.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -15,7 +17,18 @@ int RenameNoReplace(const std::string& from, const std::string& to)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
-    // This file system cannot refuse to replace: look first.
+    // This file system cannot refuse to replace; a new hard link never
+    // replaces, so link the new name and then drop the old one.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        if (::unlink(from.c_str()) == 0)
+            return 0;
+        int error = errno;
+        ::unlink(to.c_str());
+        return error;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
+        return errno;
+    // Nor hard links (or a folder): look first.
     struct stat st {};
     if (::lstat(to.c_str(), &st) == 0)
         return EEXIST;
@@ -24,6 +37,9 @@ int RenameNoReplace(const std::string& from, const std::string& to)
 
 namespace {
 
+// Copies a regular file to a temporary name in to's folder and renames it
+// into place only when it is whole, so no name a user would take for the
+// file ever holds part of it; a failure takes the temporary away.
 int CopyAcross(const std::string& from, const std::string& to)
 {
     int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -34,7 +50,13 @@ int CopyAcross(const std::string& from, const std::string& to)
         ::close(in);
         return EXDEV;
     }
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+    struct stat taken {};
+    if (::lstat(to.c_str(), &taken) == 0) {
+        ::close(in);
+        return EEXIST;   // not worth a copy; the rename below decides all the same
+    }
+    std::string temp = FolderOf(to) + ".kvl-partial-XXXXXX";
+    int out = ::mkostemp(temp.data(), O_CLOEXEC);
     if (out < 0) {
         int e = errno;
         ::close(in);
@@ -66,6 +88,8 @@ int CopyAcross(const std::string& from, const std::string& to)
             break;
     }
     const timespec times[2] = {st.st_atim, st.st_mtim};
+    if (!error && ::fchmod(out, st.st_mode & 07777) != 0)
+        error = errno;
     if (!error && ::futimens(out, times) != 0)
         error = errno;
     if (!error && ::fsync(out) != 0)
@@ -73,8 +97,10 @@ int CopyAcross(const std::string& from, const std::string& to)
     if (::close(out) != 0 && !error)
         error = errno;
     ::close(in);
+    if (!error)
+        error = RenameNoReplace(temp, to);
     if (error)
-        ::unlink(to.c_str());
+        ::unlink(temp.c_str());
     return error;
 }
 

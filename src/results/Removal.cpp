@@ -39,7 +39,14 @@ std::string MoveToFolder(const std::string& path, const std::string& recordedAs,
         long used = 0;
         std::string target = FreeTargetName(folder, name, first, &used);
         first = used + 1;
+        // The record names the move before it happens, so a run cut short still lists it.
+        if (record && !record->BeginMove(recordedAs, target)) {
+            reason = "the removal record could not be written";
+            return kFailed;
+        }
         int error = MoveFileNoReplace(path, target);
+        if (record)
+            record->EndMove(error == 0);
         if (error == EEXIST)
             continue;
         if (error != 0) {
@@ -48,8 +55,6 @@ std::string MoveToFolder(const std::string& path, const std::string& recordedAs,
         }
         if (nextNumber)
             (*nextNumber)[name] = first;
-        if (record)
-            record->Add(recordedAs, target);
         return "succeeded";
     }
     reason = "no free name in the removal folder";
@@ -103,8 +108,10 @@ std::string RemoveVerifiedFile(VerifiedFile& file, DeletionOption option, const 
             return "Protected";
         // Through the open folder: the file checked is the file overwritten.
         const std::string through = file.ThroughFolder();
-        if (!EraseFile(through, 3)) {
-            reason = "it could not be overwritten";
+        int error = 0;
+        if (!EraseFile(through, 3, {}, &error)) {
+            reason = error == EMLINK ? std::string("it has other hard links, which share its data")
+                                     : "it could not be overwritten: " + std::string(std::strerror(error));
             return kFailed;
         }
         if (!RemoveErasedFile(through)) {

@@ -74,13 +74,43 @@ bool WriteAt(int fd, const uint8_t* bytes, size_t length, int64_t offset)
 
 bool LessIgnoreCase(const std::string& a, const std::string& b) { return LowerText(a) < LowerText(b); }
 
-// Opens a regular file for overwriting, never through a final link and never
-// blocking on a special file; makes a read-only file writable first.
+// Whether we may remove the entry for file from the open folder dirfd: the
+// folder writable and searchable by us (the system's own check, so access
+// lists and read-only volumes count), and in a sticky folder the folder or
+// the file ours.
+bool MayRemove(int dirfd, const struct stat& file)
+{
+    struct stat folder {};
+    if (::fstat(dirfd, &folder) != 0 || ::faccessat(dirfd, ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    const uid_t me = ::geteuid();
+    if ((folder.st_mode & S_ISVTX) && me != 0 && folder.st_uid != me && file.st_uid != me) {
+        errno = EPERM;
+        return false;
+    }
+    return true;
+}
+
+// Opens a regular file of the open folder dirfd for overwriting, never
+// through a final link and never blocking on a special file; makes a
+// read-only file writable first. Refuses, before anything is changed, a file
+// with other hard links (EMLINK: their data is the same data) and one that
+// could not be removed afterwards. -1 with errno set on refusal.
 int OpenForErase(int dirfd, const char* name)
 {
     const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     struct stat st {};
-    if (::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+    if (::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (st.st_nlink > 1) {
+        errno = EMLINK;
+        return -1;
+    }
+    if (!MayRemove(dirfd, st))
         return -1;
     int fd = ::openat(dirfd, name, flags);
     if (fd < 0 && (errno == EACCES || errno == EPERM)) {
@@ -89,11 +119,38 @@ int OpenForErase(int dirfd, const char* name)
     }
     if (fd < 0)
         return -1;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // What was opened is what was checked, and has gained no link meanwhile.
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != st.st_dev ||
+        opened.st_ino != st.st_ino || opened.st_nlink > 1) {
         ::close(fd);
+        errno = opened.st_nlink > 1 ? EMLINK : EINVAL;
         return -1;
     }
     return fd;
+}
+
+// The allocated parts of an open file below size, as [begin, end) pairs, so
+// the holes of a sparse file are never filled. Where the file system cannot
+// tell, the whole file.
+std::vector<std::pair<int64_t, int64_t>> DataExtents(int fd, int64_t size)
+{
+    std::vector<std::pair<int64_t, int64_t>> extents;
+    for (int64_t at = 0; at < size;) {
+        off_t data = ::lseek(fd, off_t(at), SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            break;   // only a hole is left
+        if (data < 0)
+            return {{0, size}};
+        if (data >= size)
+            break;
+        off_t hole = ::lseek(fd, data, SEEK_HOLE);
+        if (hole <= data || hole > size)
+            hole = off_t(size);
+        extents.emplace_back(data, hole);
+        at = hole;
+    }
+    return extents;
 }
 
 struct Entry {
@@ -270,24 +327,27 @@ bool EraseStream(int fd, const uint8_t* randomBlock, int passes, const EraseHook
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     const int64_t size = st.st_size;
+    const std::vector<std::pair<int64_t, int64_t>> extents = DataExtents(fd, size);
     int previous = 0;
     for (int pass = 0; pass < passes; ++pass) {
         const uint8_t* block = pass < 2 ? PatternBlock(pass) : randomBlock;
         int r = hooks.drawOffset ? hooks.drawOffset(previous) : DrawOffset(previous);
         previous = r;
-        int64_t written = 0;
-        size_t start = size_t(r);
-        while (written < size) {
-            size_t length = size_t(std::min<int64_t>(int64_t(kEraseBlockSize - start), size - written));
-            auto began = std::chrono::steady_clock::now();
-            if (!WriteAt(fd, block + start, length, written))
-                return false;
-            written += int64_t(length);
-            start = 0;
-            if (hooks.afterWrite)
-                hooks.afterWrite(pass, length);
-            if (hooks.paint && std::chrono::steady_clock::now() - began >= std::chrono::seconds(3))
-                hooks.paint();
+        // Byte x of the file gets byte (r + x) mod the block size of the
+        // pattern, as if the whole length were written from offset r.
+        for (const auto& [begin, end] : extents) {
+            for (int64_t at = begin; at < end;) {
+                const size_t start = size_t((r + at) % int64_t(kEraseBlockSize));
+                const size_t length = size_t(std::min<int64_t>(int64_t(kEraseBlockSize - start), end - at));
+                auto began = std::chrono::steady_clock::now();
+                if (!WriteAt(fd, block + start, length, at))
+                    return false;
+                at += int64_t(length);
+                if (hooks.afterWrite)
+                    hooks.afterWrite(pass, length);
+                if (hooks.paint && std::chrono::steady_clock::now() - began >= std::chrono::seconds(3))
+                    hooks.paint();
+            }
         }
         // The next pass must reach the medium, not just the cache.
         if (::fdatasync(fd) != 0)
@@ -300,15 +360,29 @@ bool EraseStream(int fd, const uint8_t* randomBlock, int passes, const EraseHook
     return true;
 }
 
-bool EraseFile(const std::string& path, int passes, const EraseHooks& hooks)
+bool EraseFile(const std::string& path, int passes, const EraseHooks& hooks, int* error)
 {
-    int fd = OpenForErase(AT_FDCWD, path.c_str());
-    if (fd < 0)
+    const std::string folder = FolderOf(path);
+    int dirfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = dirfd < 0 ? -1 : OpenForErase(dirfd, FileNameOf(path).c_str());
+    const int openError = errno;
+    if (dirfd >= 0)
+        ::close(dirfd);
+    if (fd < 0) {
+        if (error)
+            *error = openError;
         return false;
+    }
     std::vector<uint8_t> block(kEraseBlockSize);
     FillRandomBlock(block.data());
     bool done = EraseStream(fd, block.data(), passes, hooks);
-    done = ::close(fd) == 0 && done;
+    if (!done && error)
+        *error = errno;
+    if (::close(fd) != 0 && done) {
+        done = false;
+        if (error)
+            *error = errno;
+    }
     return done;
 }
 
@@ -390,7 +464,7 @@ bool IsProtectedFolder(const std::string& path)
     return ::realpath(path.c_str(), real) && ProtectedFolderText(LowerText(WithSlash(real)));
 }
 
-std::string EraseTickedFile(const std::string& path, const EraseHooks& hooks)
+std::string EraseTickedFile(const std::string& path, const EraseHooks& hooks, int* error)
 {
     if (IsProtectedFile(path))
         return "Protected";
@@ -399,9 +473,13 @@ std::string EraseTickedFile(const std::string& path, const EraseHooks& hooks)
         return "Failed";
     if (S_ISLNK(st.st_mode))
         return ::unlink(path.c_str()) == 0 ? "Succeeded" : "Failed";
-    if (!EraseFile(path, 3, hooks))
+    if (!EraseFile(path, 3, hooks, error))
         return "Failed";
-    return RemoveErasedFile(path) ? "Succeeded" : "Failed";
+    if (RemoveErasedFile(path))
+        return "Succeeded";
+    if (error)
+        *error = errno;
+    return "Failed";
 }
 
 void AddEraseFiles(EraseList& list, const std::vector<std::string>& paths)

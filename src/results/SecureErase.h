@@ -33,12 +33,18 @@ struct EraseHooks {
 void FillRandomBlock(uint8_t* block);
 
 // The passes (clamped to 1 … 10) over an open regular file; its length stays.
-// False when a write or the flush to disk fails.
+// Only the file's allocated parts are written: the holes of a sparse file
+// stay holes. False when a write or the flush to disk fails.
 bool EraseStream(int fd, const uint8_t* randomBlock, int passes, const EraseHooks& hooks = {});
 
 // Overwrites the regular file at path; false when it is missing, not a
-// regular file, cannot be opened for writing, or a pass fails.
-bool EraseFile(const std::string& path, int passes, const EraseHooks& hooks = {});
+// regular file, cannot be opened for writing, or a pass fails. Before a
+// byte is written it refuses a file with other hard links (their names
+// share its data; error EMLINK) and one it could not remove afterwards (its
+// folder not writable by us, or a sticky folder where neither the folder
+// nor the file is ours; EACCES, EPERM or EROFS). error, when given, gets
+// the errno value of a failure.
+bool EraseFile(const std::string& path, int passes, const EraseHooks& hooks = {}, int* error = nullptr);
 
 // Renames an erased file to a free "$NNNNNN.tmp" in its folder (never over
 // an existing entry) and deletes it; true when it is gone.
@@ -64,8 +70,9 @@ bool IsProtectedFile(const std::string& path);
 bool IsProtectedFolder(const std::string& path);
 
 // Erases a file the user ticked, after the caller has seen that it exists:
-// "Protected", "Succeeded" or "Failed". A link is removed as the link.
-std::string EraseTickedFile(const std::string& path, const EraseHooks& hooks = {});
+// "Protected", "Succeeded" or "Failed" (error, when given, says why, as in
+// EraseFile). A link is removed as the link.
+std::string EraseTickedFile(const std::string& path, const EraseHooks& hooks = {}, int* error = nullptr);
 
 // The erase list of the Pulverizer page.
 struct EraseItem {

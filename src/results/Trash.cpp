@@ -11,12 +11,43 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace kvl {
 
 namespace {
+
+// Per trash folder and name, the next number worth trying, so trashing many
+// files of one name costs one try each rather than one per file before it.
+// Only names met taken are kept. The exclusive create of the info file still
+// decides, so a number taken meanwhile by someone else is simply passed.
+class NextNumbers {
+public:
+    int Get(const std::string& key)
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        auto found = next_.find(key);
+        return found == next_.end() ? 1 : found->second;
+    }
+    void Set(const std::string& key, int number)
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        next_[key] = number;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<std::string, int> next_;
+};
+
+NextNumbers& TrashNumbers()
+{
+    static NextNumbers numbers;
+    return numbers;
+}
 
 std::string ParentOf(const std::string& path)
 {
@@ -176,7 +207,9 @@ bool MoveToTrash(const std::string& path, std::string* trashedAs)
 
     const std::string info = TrashInfoText(absolute, DateTimeNow());
     const std::string base = FitName(name, NAME_MAX - 24);
-    for (int number = 1; number < 100000; ++number) {
+    const std::string key = trash + base;
+    const int first = TrashNumbers().Get(key);
+    for (int number = first; number < first + 100000; ++number) {
         std::string candidate = CandidateName(base, number);
         std::string infoPath = trash + "info/" + candidate + ".trashinfo";
         std::string target = trash + "files/" + candidate;
@@ -195,6 +228,8 @@ bool MoveToTrash(const std::string& path, std::string* trashedAs)
         }
         int error = RenameNoReplace(absolute, target);
         if (error == 0) {
+            if (number > 1)
+                TrashNumbers().Set(key, number + 1);
             if (trashedAs)
                 *trashedAs = target;
             return true;

@@ -58,6 +58,12 @@ int OpenFolderBelow(const std::string& root, const std::string& folder, std::str
     return fd;
 }
 
+FileIdentity IdentityNow(const std::string& path, const std::string& root)
+{
+    const FileFacts f = QueryFileFacts(AT_FDCWD, path.c_str());
+    return {root, f.device, f.inode, f.size, f.modified};
+}
+
 VerifiedFile::~VerifiedFile()
 {
     if (folderFd_ >= 0)

@@ -40,6 +40,9 @@ private:
     FileIdentity identity_;
 };
 
+// What a scan would see of path now (below the scanned folder root).
+FileIdentity IdentityNow(const std::string& path, const std::string& root);
+
 // Opens the folder path (absolute, ending with or without "/") from root (a
 // folder above it, or "/") without following a link below root; -1 with
 // errno and reason set on failure.

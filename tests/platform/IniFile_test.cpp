@@ -69,6 +69,51 @@ TEST(IniFile, WriteCreatesFileAndLeavesNoTemporaries)
     EXPECT_FALSE(nowhere.WriteString("S", "K", "V"));
 }
 
+// Keys are found through the section's index: the first of equal keys
+// counts, and deletes and inserts before trailing blank lines keep it right.
+TEST(IniFile, KeyIndexFollowsDeletesInsertsAndEqualKeys)
+{
+    IniDocument doc = IniDocument::Parse("[S]\r\nA=1\r\nB=2\r\na=3\r\n; note\r\nC=4\r\n\r\n\r\n[T]\r\nA=t\r\n");
+    EXPECT_EQ(doc.ReadString("s", "A", ""), "1");
+    doc.WriteString("S", "A", "one");   // the first "A" changes, the later "a" stays
+    doc.DeleteKey("S", "b");
+    doc.WriteString("S", "D", "5");
+    doc.WriteString("S", "c", "four");
+    doc.WriteString("S", "E", "6");
+    doc.DeleteKey("S", "D");
+    doc.WriteString("S", "e", "six");
+    EXPECT_EQ(doc.Text(), "[S]\r\nA=one\r\na=3\r\n; note\r\nC=four\r\nE=six\r\n\r\n\r\n[T]\r\nA=t\r\n");
+    EXPECT_EQ(doc.ReadString("S", "c", ""), "four");
+    EXPECT_FALSE(doc.ValueExists("S", "D"));
+    EXPECT_EQ(doc.ReadString("T", "a", ""), "t");
+}
+
+TEST(IniFile, EscapedValuesReadBackExactlyAndOrdinaryOnesStayAsTheyAre)
+{
+    const std::vector<std::string> ordinary = {"", "/home/u/a b/report (1).txt", "ünïcödé €", "a=b;c", "\"half",
+                                               "'", "x\"", "a'b'", "\xff\xfe"};
+    for (const std::string& v : ordinary)
+        EXPECT_EQ(EscapeIniValue(v), v) << v;
+    const std::vector<std::string> special = {
+        "line\nbreak", "cr\rlf\r\n", "tab\there", " lead", "trail ", " ", "  ", "\"quoted\"", "'q'",
+        "back\\slash", "\\x41 is not A", "\\", "\x01\x1f\x7f", std::string("nul\0byte", 8),
+        "\\r\\n literally"};
+    IniDocument doc;
+    for (size_t i = 0; i < special.size(); ++i) {
+        const std::string escaped = EscapeIniValue(special[i]);
+        EXPECT_NE(escaped, special[i]) << i;
+        EXPECT_EQ(UnescapeIniValue(escaped), special[i]) << i;
+        doc.WriteString("Values", "V" + std::to_string(i), escaped);
+    }
+    // Through the file's text and the reader, which trims and unquotes.
+    IniDocument back = IniDocument::Parse(doc.Text());
+    for (size_t i = 0; i < special.size(); ++i)
+        EXPECT_EQ(UnescapeIniValue(back.ReadString("Values", "V" + std::to_string(i), "?")), special[i]) << i;
+    // A backslash that starts none of the forms is the value's own.
+    for (const char* v : {"C:\\dir\\file", "end\\", "\\x4", "\\xZZ", "\\t"})
+        EXPECT_EQ(UnescapeIniValue(v), v) << v;
+}
+
 // A writer killed at any moment leaves either the old or the new file.
 TEST(IniFile, KilledWriterLeavesOldOrNewFile)
 {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -269,4 +271,145 @@ TEST(SecureErase, ConfirmationTexts)
     EXPECT_EQ(scope.dialogs.boxes.back().text, "2 files will be erased. Once the files have been erased,they cannot be "
                                                "recovered.\rAre you sure to erase them?");
     EXPECT_EQ(scope.dialogs.boxes.back().caption, "Kelvane");
+}
+
+TEST(SecureErase, FileWithOtherHardLinksIsRefusedBeforeAByteIsWritten)
+{
+    TempDir dir;
+    const std::string file = dir.Write("e/ticked.txt", "shared data");
+    const std::string other = dir.Path() + "elsewhere.txt";
+    ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+    int error = 0;
+    EXPECT_EQ(EraseTickedFile(file, {}, &error), "Failed");
+    EXPECT_EQ(error, EMLINK);
+    EXPECT_EQ(ReadFile(file), "shared data");
+    EXPECT_EQ(ReadFile(other), "shared data");
+    // Inside a chosen folder too: the walk stops and the folder stays.
+    EXPECT_FALSE(EraseFolderFiles(dir.Path() + "e", true, 3));
+    EXPECT_EQ(ReadFile(other), "shared data");
+}
+
+// Erasing as a user who may write to the file but not remove it: nothing is
+// written. Run in a child process, as "nobody" when the tests run as root
+// (root may remove anything), so the system's own checks decide.
+TEST(SecureErase, FileThatCouldNotBeRemovedAfterwardsIsNeverOverwritten)
+{
+    TempDir dir;
+    const bool root = ::geteuid() == 0;
+    const uid_t user = root ? 65534 : ::geteuid();
+    const gid_t group = root ? 65534 : ::getegid();
+    ::chmod(dir.Path().c_str(), 0755);
+    auto make = [&](const std::string& relative, uid_t owner, mode_t mode) {
+        std::string path = dir.Write(relative, "content of " + relative);
+        (void)!::chown(path.c_str(), owner, group);
+        ::chmod(path.c_str(), mode);
+        return path;
+    };
+    struct Case {
+        std::string path, status;
+    };
+    std::vector<Case> cases;
+    // A folder we may not write to.
+    cases.push_back({make("ro/mine.txt", user, 0644), "Failed"});
+    (void)!::chown((dir.Path() + "ro").c_str(), user, group);
+    ::chmod((dir.Path() + "ro").c_str(), 0555);
+    // A sticky folder that is not ours: only our own file may go (another
+    // user's file there can only be made by root).
+    cases.push_back({make("sticky/mine.txt", user, 0644), "Succeeded"});
+    if (root)
+        cases.push_back({make("sticky/theirs.txt", 0, 0666), "Failed"});
+    (void)!::chown((dir.Path() + "sticky").c_str(), root ? 0 : user, group);
+    ::chmod((dir.Path() + "sticky").c_str(), 01777);
+
+    int results[2];
+    ASSERT_EQ(::pipe(results), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (root && (::setgid(group) != 0 || ::setuid(user) != 0))
+            ::_exit(2);
+        for (const Case& c : cases) {
+            std::string line = EraseTickedFile(c.path) + "\n";
+            (void)!::write(results[1], line.data(), line.size());
+        }
+        ::_exit(0);
+    }
+    ::close(results[1]);
+    std::string out;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(results[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, size_t(n));
+    ::close(results[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::string expected;
+    for (const Case& c : cases)
+        expected += c.status + "\n";
+    EXPECT_EQ(out, expected);
+    for (const Case& c : cases) {
+        if (c.status == "Failed")
+            EXPECT_EQ(ReadFile(c.path), "content of " + c.path.substr(dir.Path().size())) << c.path;
+        else
+            EXPECT_FALSE(PathExists(c.path)) << c.path;
+    }
+}
+
+// A sparse file: its data is overwritten pass by pass in the pattern's
+// places, its holes stay holes and its length stays.
+TEST(SecureErase, SparseFileHasOnlyItsDataOverwritten)
+{
+    TempDir dir;
+    const std::string path = dir.Path() + "sparse.img";
+    const int64_t size = 256LL << 20, second = 100LL << 20;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    const std::string first(70000, 'd'), later(12288, 'e');
+    ASSERT_EQ(::pwrite(fd, first.data(), first.size(), 0), ssize_t(first.size()));
+    ASSERT_EQ(::pwrite(fd, later.data(), later.size(), second), ssize_t(later.size()));
+    ::fsync(fd);
+    struct stat st {};
+    ::fstat(fd, &st);
+    ::close(fd);
+    if (st.st_blocks * 512 >= size)
+        GTEST_SKIP() << "this file system keeps no holes";
+
+    std::vector<uint8_t> block = PatternedBlock();
+    auto at = [&](int64_t offset, size_t length) {
+        std::string bytes(length, '?');
+        int in = ::open(path.c_str(), O_RDONLY);
+        EXPECT_EQ(::pread(in, bytes.data(), length, offset), ssize_t(length));
+        ::close(in);
+        return bytes;
+    };
+    std::vector<int> draws = {1234, 60000, 7};
+    size_t drawn = 0;
+    std::vector<int64_t> written(3, 0);
+    EraseHooks hooks;
+    hooks.drawOffset = [&](int) { return draws[drawn++]; };
+    hooks.afterWrite = [&](int pass, size_t bytes) { written[size_t(pass)] += int64_t(bytes); };
+    hooks.afterPass = [&](int pass, int r) {
+        const char fill = pass == 0 ? '\0' : '\xFF';
+        for (int64_t offset : {int64_t(0), int64_t(first.size()) - 1, second, second + int64_t(later.size()) - 1}) {
+            const char expected = pass < 2 ? fill : char(block[size_t((r + offset) % int64_t(kEraseBlockSize))]);
+            EXPECT_EQ(at(offset, 1)[0], expected) << "pass " << pass << " offset " << offset;
+        }
+        EXPECT_EQ(at(second - 8192, 4096), std::string(4096, '\0')) << "a hole was written in pass " << pass;
+    };
+    int fdErase = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(fdErase, 0);
+    ASSERT_TRUE(EraseStream(fdErase, block.data(), 3, hooks));
+    ::close(fdErase);
+    for (int64_t bytes : written) {
+        EXPECT_GE(bytes, int64_t(first.size() + later.size()));
+        EXPECT_LT(bytes, int64_t(1) << 20);
+    }
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, size);
+    EXPECT_LT(st.st_blocks * 512, int64_t(1) << 20);
+    // The pattern runs on across the data from its offset, as in a full write.
+    const std::string head = at(0, 70000);
+    for (size_t i = 0; i < head.size(); i += 997)
+        EXPECT_EQ(uint8_t(head[i]), block[(7 + i) % kEraseBlockSize]) << i;
 }

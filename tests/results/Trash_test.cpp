@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,4 +142,37 @@ TEST(Trash, FileOnAnotherVolumeGoesToThatVolumesOwnTrash)
         ::rmdir((expectedTrash + "info").c_str());
         ::rmdir(expectedTrash.c_str());
     }
+}
+
+// Many files of one name: every one gets an entry of its own with its own
+// info file, also when another program took the next number meanwhile, and
+// another trash folder numbers its own entries.
+TEST(Trash, ManyFilesOfOneNameEachGetTheirOwnEntry)
+{
+    TempDir dir;
+    std::string home = dir.Mkdir("home");
+    const std::string trash = TrashHomeScope::TrashOf(home);
+    std::set<std::string> entries;
+    {
+        TrashHomeScope scope(home);
+        for (int i = 0; i < 30; ++i) {
+            std::string file = dir.Write("w" + std::to_string(i) + "/report.txt", std::to_string(i));
+            if (i == 20)   // the desktop trashed a report.txt meanwhile, as number 22
+                dir.Write("home/.local/share/Trash/info/report.22.txt.trashinfo", "[Trash Info]\nPath=/elsewhere\n");
+            std::string trashed;
+            ASSERT_TRUE(MoveToTrash(file, &trashed)) << i;
+            EXPECT_TRUE(entries.insert(trashed).second) << trashed;
+            EXPECT_EQ(ReadFile(trashed), std::to_string(i));
+            const std::string info = trash + "info/" + trashed.substr(trashed.rfind('/') + 1) + ".trashinfo";
+            EXPECT_NE(ReadFile(info).find("w" + std::to_string(i) + "/report.txt\n"), std::string::npos) << info;
+        }
+    }
+    EXPECT_EQ(ReadFile(trash + "info/report.22.txt.trashinfo"), "[Trash Info]\nPath=/elsewhere\n");
+    EXPECT_FALSE(PathExists(trash + "files/report.22.txt"));
+
+    std::string otherHome = dir.Mkdir("other");
+    TrashHomeScope scope(otherHome);
+    std::string trashed;
+    ASSERT_TRUE(MoveToTrash(dir.Write("w/report.txt", "x"), &trashed));
+    EXPECT_EQ(trashed, TrashHomeScope::TrashOf(otherHome) + "files/report.txt");
 }
