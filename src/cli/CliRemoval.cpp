@@ -2,6 +2,7 @@
 
 #include "cli/ResultWriter.h"
 #include "platform/FileFacts.h"
+#include "platform/RemovalLock.h"
 #include "results/Export.h"
 
 #include <QJsonArray>
@@ -80,6 +81,14 @@ FinishReport RemoveDuplicates(SessionState& state, DeletionOption option, const 
                               const volatile std::sig_atomic_t& interrupted)
 {
     FinishReport report;
+    // One removal at a time: a second run waits for the first (its Ctrl-C still stops it).
+    RemovalLock lock;
+    if (!lock.TryLock()) {
+        std::fprintf(stderr, "kelvane-scan: another removal is running; waiting for it to finish\n");
+        while (!lock.Lock(std::chrono::milliseconds(200)))
+            if (interrupted)
+                return report;
+    }
     SelectAllRows(state, true);
     std::string removalFolder;
     if (option == DeletionOption::RemoveToFolder && !state.ResultRows.empty())

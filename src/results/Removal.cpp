@@ -5,6 +5,7 @@
 #include "core/TextHelpers.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
+#include "platform/RemovalLock.h"
 #include "platform/TextCase.h"
 #include "results/FileMove.h"
 #include "results/PathText.h"
@@ -307,6 +308,13 @@ bool RemoveSelected(SessionState& state, RunControl& control, DeletionOption opt
         }
     if (Dialogs().MessageBox(question, caption, MsgKind::Warning, buttons) != MsgResult::Yes)
         return false;
+
+    // One removal at a time per user (another window, or kelvane-scan).
+    RemovalLock lock;
+    if (!lock.TryLock()) {
+        Dialogs().MessageBox(RemovalLock::BusyText(), caption, MsgKind::Warning);
+        return false;
+    }
 
     std::string removalFolder;
     if (option == DeletionOption::RemoveToFolder && !remover) {

@@ -9,6 +9,7 @@
 #include "platform/IniFile.h"
 #include "results/ui/DeletionOptionsWidget.h"
 #include "results/EnvironmentScopes.h"
+#include "platform/RemovalLock.h"
 #include "results/ResultList.h"
 #include "app/ZoomInWindow.h"
 
@@ -298,6 +299,23 @@ TEST_F(RemovalWindowTest, TickingAWholeGroupIsSaidInTheQuestionWithNoFirst)
     EXPECT_FALSE(Exists(keep1));
     EXPECT_FALSE(Exists(copy1));
     EXPECT_TRUE(Exists(keep2));
+}
+
+TEST_F(RemovalWindowTest, ASecondRemovalAtOnceIsRefusedWithItsReason)
+{
+    WriteGroups();
+    ScanAndSelectAll();
+    RemovalLock other; // another window or kelvane-scan removing
+    ASSERT_TRUE(other.TryLock());
+    form->resultPage->grpDeleteOption->rbDeleteDirectly->click();
+    form->DeleteButton->click();
+    EXPECT_EQ(LastBox(), RemovalLock::BusyText());
+    EXPECT_EQ(form->pages->currentIndex(), piResult);
+    for (const std::string& f : {copy1, copy2, copy3})
+        EXPECT_TRUE(Exists(f));
+    other.Unlock();
+    form->DeleteButton->click();
+    EXPECT_FALSE(Exists(copy1));
 }
 
 TEST_F(RemovalWindowTest, StopOnTheDeleteProcessPageEndsTheRemovalBeforeTheNextRow)

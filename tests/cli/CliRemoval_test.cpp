@@ -167,3 +167,38 @@ TEST_F(CliRemovalTest, ExportAndLogWriteWhatTheWindowWrites)
 
 } // namespace
 } // namespace kvl
+
+namespace kvl {
+namespace {
+
+// Two removals at once over the same pairs, each keeping the file the other
+// removes: one at a time, and a copy goes only while its kept file stands,
+// so every pair keeps a file.
+TEST(CliRemovalTwoRuns, TwoRunsAtOnceNeverRemoveBothFilesOfAPair)
+{
+    test::TempDir dir;
+    const int pairs = 10000; // enough that the two runs overlap
+    for (int i = 0; i < pairs; ++i) {
+        const std::string name = std::to_string(i) + ".txt", bytes = "pair " + std::to_string(i);
+        test::SetModified(dir.Write("A/" + name, bytes), 1000000000);
+        test::SetModified(dir.Write("B/" + name, bytes), 1000000000);
+    }
+    const std::string env = "KELVANE_HOME=" + ShellQuote(dir.Path()) + " ";
+    auto line = [&](const char* first, const char* second) {
+        return env + test::Scanner() + " --mode content --remove delete " + ShellQuote(dir.Path() + first) + " " +
+               ShellQuote(dir.Path() + second) + " >/dev/null 2>&1";
+    };
+    const std::string both = "(" + line("A", "B") + ") & (" + line("B", "A") + ") & wait";
+    ASSERT_EQ(std::system(both.c_str()), 0);
+    int kept = 0;
+    for (int i = 0; i < pairs; ++i) {
+        const std::string name = std::to_string(i) + ".txt";
+        const bool a = fs::exists(dir.Path() + "A/" + name), b = fs::exists(dir.Path() + "B/" + name);
+        EXPECT_TRUE(a || b) << "both files of pair " << i << " are gone";
+        kept += a + b;
+    }
+    EXPECT_GE(kept, pairs);
+}
+
+} // namespace
+} // namespace kvl
