@@ -47,6 +47,8 @@ public:
     virtual std::string DisplayText(size_t index) const = 0;
     // Removes the row's item; its status.
     virtual std::string Remove(size_t index) = 0;
+    // Why the last Remove failed, where known; empty otherwise.
+    virtual std::string Reason() const { return {}; }
     // Runs once before the rows (the junk cleaner's fixed categories).
     virtual void Prepare() {}
 };

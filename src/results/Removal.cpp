@@ -13,6 +13,7 @@
 #include "results/Trash.h"
 
 #include <cerrno>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,8 +21,15 @@ namespace kvl {
 
 namespace {
 
+std::string FailedFor(int error, std::string* reason)
+{
+    if (reason)
+        *reason = std::generic_category().message(error);
+    return "Failed";
+}
+
 std::string MoveToFolder(const std::string& path, const std::string& folder, RemovalRecord* record,
-                         std::unordered_map<std::string, long>* nextNumber)
+                         std::unordered_map<std::string, long>* nextNumber, std::string* reason)
 {
     const std::string name = FileNameOf(path);
     long first = 1;
@@ -38,20 +46,21 @@ std::string MoveToFolder(const std::string& path, const std::string& folder, Rem
         if (error == EEXIST)
             continue;
         if (error != 0)
-            return "Failed";
+            return FailedFor(error, reason);
         if (nextNumber)
             (*nextNumber)[name] = first;
         if (record)
             record->Add(path, target);
         return "succeeded";
     }
-    return "Failed";
+    return FailedFor(EEXIST, reason);
 }
 
 } // namespace
 
 std::string RemoveTickedFile(const std::string& path, DeletionOption option, const std::string& removalFolder,
-                             RemovalRecord* record, std::unordered_map<std::string, long>* nextNumber)
+                             RemovalRecord* record, std::unordered_map<std::string, long>* nextNumber,
+                             std::string* reason)
 {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
@@ -60,9 +69,9 @@ std::string RemoveTickedFile(const std::string& path, DeletionOption option, con
     case DeletionOption::RecycleBin:
         return MoveToTrash(path) ? "Succeeded" : "Failed";
     case DeletionOption::DeleteDirectly:
-        return ::unlink(path.c_str()) == 0 ? "Succeeded" : "Failed";
+        return ::unlink(path.c_str()) == 0 ? "Succeeded" : FailedFor(errno, reason);
     case DeletionOption::RemoveToFolder:
-        return MoveToFolder(path, removalFolder, record, nextNumber);
+        return MoveToFolder(path, removalFolder, record, nextNumber, reason);
     case DeletionOption::Pulverizer:
         return EraseTickedFile(path);
     }
@@ -73,7 +82,8 @@ std::string FileRowRemover::DisplayText(size_t index) const { return ResultRowPa
 
 std::string FileRowRemover::Remove(size_t index)
 {
-    return RemoveTickedFile(ResultRowPath(state_, index), option_, folder_, record_, &nextNumber_);
+    reason_.clear();
+    return RemoveTickedFile(ResultRowPath(state_, index), option_, folder_, record_, &nextNumber_, &reason_);
 }
 
 int64_t RemoveTickedRows(SessionState& state, RunControl& control, IRowRemover& remover, bool moving,
@@ -105,7 +115,7 @@ int64_t RemoveTickedRows(SessionState& state, RunControl& control, IRowRemover& 
             ++report.successes;
         else
             ++report.failures;
-        report.rows.push_back({std::move(text), std::move(status)});
+        report.rows.push_back({std::move(text), std::move(status), remover.Reason()});
     }
     const long long found = report.found, selected = report.selected;
     const long long successes = report.successes, failures = report.failures;

@@ -27,6 +27,7 @@ public:
     std::string KindWord() const override { return "files"; }
     std::string DisplayText(size_t index) const override;
     std::string Remove(size_t index) override;
+    std::string Reason() const override { return reason_; }
 
 private:
     const SessionState& state_;
@@ -35,13 +36,16 @@ private:
     RemovalRecord* record_;
     // Per file name, the next "_N" worth trying in the removal folder.
     std::unordered_map<std::string, long> nextNumber_;
+    std::string reason_;
 };
 
 // Removes one ticked file: "Succeeded" (also when it is gone already),
 // "succeeded" (moved), "Failed" or "Protected". nextNumber, when given,
-// keeps the numbering of equal names across the files of one removal.
+// keeps the numbering of equal names across the files of one removal;
+// reason, when given, gets why it failed where the system said.
 std::string RemoveTickedFile(const std::string& path, DeletionOption option, const std::string& removalFolder,
-                             RemovalRecord* record, std::unordered_map<std::string, long>* nextNumber = nullptr);
+                             RemovalRecord* record, std::unordered_map<std::string, long>* nextNumber = nullptr,
+                             std::string* reason = nullptr);
 
 // The removal loop over state.ResultRows; returns the rows processed
 // (successes plus failures). Stops before the next row when RunState is 5.
