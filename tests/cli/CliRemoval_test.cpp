@@ -170,7 +170,7 @@ TEST_F(CliRemovalTest, AFileThatCannotBeRemovedCarriesTheSystemsReason)
     EXPECT_TRUE(fs::exists(old2));
 }
 
-TEST_F(CliRemovalTest, CtrlCDuringTheRemovalStopsItBeforeTheNextFileWithStatus130)
+TEST_F(CliRemovalTest, CtrlCAsTheRemovalBeginsRemovesNothingAndExitsWith130)
 {
     // A name scan warns as its removal begins; with standard error a full
     // pipe, the run waits there until the test has pressed Ctrl-C.
