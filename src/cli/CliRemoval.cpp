@@ -48,7 +48,7 @@ bool ParseRemoveOption(const std::string& text, DeletionOption& option, std::str
         option = DeletionOption::RemoveToFolder;
         std::error_code ec;
         folder = std::filesystem::absolute(text.substr(7), ec).lexically_normal().string();
-        if (ec || !(IsFolder(folder) || (PathExists(folder) && IsFolder(folder + "/")))) {
+        if (ec || !IsFolderOrLinkToOne(folder)) {
             error = "--remove folder:DIR needs an existing folder: " + text.substr(7);
             return false;
         }
@@ -103,8 +103,13 @@ void WriteFinishReport(const FinishReport& report, const std::string& format, st
 {
     if (format == "json") {
         QJsonArray rows;
-        for (const FinishRow& row : report.rows)
-            rows.append(QJsonObject{{"file", Q(row.caption)}, {"status", Q(row.status)}});
+        for (const FinishRow& row : report.rows) {
+            QJsonObject item{{"status", Q(row.status)}};
+            PutPath(item, "file", row.caption);
+            if (!row.reason.empty())
+                item.insert("reason", Q(row.reason));
+            rows.append(item);
+        }
         QJsonObject doc{{"finish", rows},
                         {"found", qint64(report.found)},
                         {"selected", qint64(report.selected)},
@@ -116,7 +121,8 @@ void WriteFinishReport(const FinishReport& report, const std::string& format, st
         return;
     }
     for (const FinishRow& row : report.rows)
-        std::fprintf(out, "%s\t%s\n", row.caption.c_str(), row.status.c_str());
+        std::fprintf(out, "%s\t%s%s%s\n", row.caption.c_str(), row.status.c_str(), row.reason.empty() ? "" : "\t",
+                     row.reason.c_str());
     for (const std::string* line : {&report.foundLine, &report.successLine, &report.failureLine})
         if (!line->empty())
             std::fprintf(out, "%s\n", line->c_str());
@@ -126,14 +132,15 @@ int WriteRunOutput(SessionState& state, const OutputOptions& options, const Resu
                    const volatile std::sig_atomic_t& interrupted, std::FILE* out)
 {
     int status = 0;
-    if (!options.exportFile.empty() && !state.ResultRows.empty()) {
+    if (options.exportFile && !state.ResultRows.empty()) {
         std::string error;
-        if (ExportRows(state, options.exportFile, error).empty()) {
+        if (ExportRows(state, *options.exportFile, error).empty()) {
             std::fprintf(stderr, "kelvane-scan: %s\n", error.c_str());
             status = 1;
         }
     }
-    if (options.remove.empty() || interrupted) {
+    // A stopped scan found too little to remove by; a Ctrl-C after it stops the removal instead.
+    if (options.remove.empty() || state.RunState == rsStopRequested) {
         if (!options.remove.empty())
             std::fputs("kelvane-scan: the scan was stopped; nothing was removed\n", stderr);
         MakeResultWriter(options.format)->Write(state, summary, out);

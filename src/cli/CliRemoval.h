@@ -29,13 +29,15 @@ std::string ExportRows(const SessionState& state, const std::string& name, std::
 FinishReport RemoveDuplicates(SessionState& state, DeletionOption option, const std::string& folder,
                               const volatile std::sig_atomic_t& interrupted);
 
-// The Finish page: text (one "caption<TAB>status" line per row, then the
-// three lines) or json.
+// The Finish page: text (one "caption<TAB>status" line per row, with
+// "<TAB>reason" when it failed for a known reason, then the three lines) or
+// json.
 void WriteFinishReport(const FinishReport& report, const std::string& format, std::FILE* out);
 
 // Everything after the scan: the export, then the removal with its Finish
-// page or the result list. Returns the exit status (0; 1 when the export
-// could not be written; 3 when an item could not be removed).
+// page or the result list (a scan that was stopped, RunState 2, removes
+// nothing). interrupted stops the removal. Returns the exit status (0; 1
+// when the export could not be written; 3 when an item could not be removed).
 int WriteRunOutput(SessionState& state, const OutputOptions& options, const ResultSummary& summary,
                    const volatile std::sig_atomic_t& interrupted, std::FILE* out);
 

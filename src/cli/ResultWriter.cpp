@@ -1,5 +1,8 @@
 #include "cli/ResultWriter.h"
 
+#include <QByteArray>
+#include <QString>
+
 namespace kvl::cli {
 
 std::unique_ptr<ResultWriter> MakeResultWriter(const std::string& format)
@@ -11,6 +14,15 @@ std::unique_ptr<ResultWriter> MakeResultWriter(const std::string& format)
     if (format == "json")
         return MakeJsonWriter();
     return nullptr;
+}
+
+void PutPath(QJsonObject& object, const QString& key, const std::string& path)
+{
+    const QByteArray bytes = QByteArray::fromRawData(path.data(), qsizetype(path.size()));
+    const QString text = QString::fromUtf8(bytes);
+    object.insert(key, text);
+    if (text.toUtf8() != bytes) // not UTF-8: the text lost bytes
+        object.insert(key + "Bytes", QString::fromLatin1(bytes.toBase64()));
 }
 
 std::vector<RowGroup> RowGroups(const SessionState& state)

@@ -3,6 +3,8 @@
 #include "core/SessionState.h"
 #include "results/ResultList.h"
 
+#include <QJsonObject>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -30,5 +32,10 @@ struct RowGroup {
     std::vector<size_t> members;
 };
 std::vector<RowGroup> RowGroups(const SessionState& state);
+
+// A path as members of a JSON object: `key` holds it as text (bytes that are
+// not UTF-8 become U+FFFD) and, only when it is not UTF-8, key + "Bytes"
+// holds its exact bytes in base64, so that the file can be found again.
+void PutPath(QJsonObject& object, const QString& key, const std::string& path);
 
 } // namespace kvl::cli

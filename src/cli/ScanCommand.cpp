@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 namespace kvl::cli {
 
@@ -55,6 +56,33 @@ std::string Lines(std::string text)
     return text;
 }
 
+std::string Count(int64_t n, const char* word)
+{
+    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+std::string PlaceText(const UnreadPlaces::Place& place)
+{
+    return place.path + ": " + std::generic_category().message(place.error);
+}
+
+// The window passes over what it cannot read; a script is told.
+void ReportUnread(const UnreadPlaces& unread)
+{
+    for (const UnreadPlaces::Place& start : unread.startFolders)
+        std::fprintf(stderr, "kelvane-scan: cannot read folder %s\n", PlaceText(start).c_str());
+    if (unread.folders == 0 && unread.files == 0)
+        return;
+    std::string what = unread.folders > 0 ? Count(unread.folders, "folder") : std::string();
+    if (unread.files > 0)
+        what += (what.empty() ? "" : " and ") + Count(unread.files, "file");
+    std::fprintf(stderr, "kelvane-scan: could not read %s; the scan passed over:\n", what.c_str());
+    for (const UnreadPlaces::Place& place : unread.first)
+        std::fprintf(stderr, "kelvane-scan:   %s\n", PlaceText(place).c_str());
+    if (const int64_t more = unread.folders + unread.files - int64_t(unread.first.size()); more > 0)
+        std::fprintf(stderr, "kelvane-scan:   and %lld more\n", static_cast<long long>(more));
+}
+
 } // namespace
 
 int RunFileScan(int argc, char** argv)
@@ -79,9 +107,14 @@ int RunFileScan(int argc, char** argv)
     // The checks of Scan Now, in its order.
     if (options.folders.empty())
         return Fail(Lines(kNoFolderTickedText));
-    for (const std::string& folder : options.folders)
-        if (!IsFolder(folder) && !(PathExists(folder) && IsFolder(folder + "/")))
-            return Fail("no such folder: " + folder);
+    for (const std::string& folder : options.folders) {
+        std::error_code ec;
+        const bool exists = std::filesystem::exists(folder, ec);
+        // ec: it may not even be looked at (its parent is not searchable);
+        // the walk says why.
+        if (!IsFolderOrLinkToOne(folder) && !ec)
+            return Fail((exists ? "not a folder: " : "no such folder: ") + folder);
+    }
     std::string inputError = FileScanInputError(state.ScanObject, page, state.FilterList, SettingsFile());
     if (!inputError.empty())
         return Fail(Lines(inputError));
@@ -103,12 +136,21 @@ int RunFileScan(int argc, char** argv)
     state.Results.reset();
     state.ResultRows.clear();
     HeadlessRunControl run(state);
-    ScanSelectedFolders(state, criteria, tree, run);
+    const UnreadPlaces unread = ScanSelectedFolders(state, criteria, tree, run);
     if (state.RunState == rsRunning)
         state.RunState = rsFinished;
+    ReportUnread(unread);
 
     ResultSummary summary = BuildResultRows(state, options.log);
-    const int status = WriteRunOutput(state, options, summary, g_interrupted, stdout);
+    if (!options.remove.empty() && state.RunState == rsFinished && !state.ResultRows.empty() &&
+        state.ScanCase != 2) // 2: same content
+        std::fprintf(stderr, "kelvane-scan: warning: --mode %s does not compare contents; the files removed may "
+                             "differ from the ones kept\n", options.mode.c_str());
+    int status = WriteRunOutput(state, options, summary, g_interrupted, stdout);
+    if (status == 0 && !unread.startFolders.empty())
+        status = 1;
+    if (g_interrupted)
+        status = 130; // as a shell reports a run that Ctrl-C ended
     WaitForScanLogs();
     // Ends without freeing the groups one by one (a million records take a
     // noticeable share of a same-name scan); the system takes the memory back.

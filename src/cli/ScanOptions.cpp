@@ -2,9 +2,12 @@
 
 #include "core/SessionState.h"
 #include "cli/CliRemoval.h"
+#include "platform/FileFacts.h"
+#include "results/Export.h"
 
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 namespace kvl::cli {
@@ -52,29 +55,45 @@ Output:
                           fdupes: each group's paths one per line, a blank
                           line between groups; json: {"scanObject", "scanCase",
                           "groups": [{"group", "files": [{"path", "size",
-                          "modified", "created", "similarity"}]}]}
+                          "modified", "created", "similarity"}]}]}; a path
+                          that is not UTF-8 also has "pathBytes", its bytes
+                          in base64 ("path" shows them as U+FFFD)
   --export FILE           also writes the list to FILE as the Export button
                           does: HTML, XML, CSV or text by FILE's extension
-                          (.html is added when it has none of them)
+                          (.html is added when it has none of them); FILE
+                          must name a file in an existing folder
   --log                   also writes the scan log into the logs folder, as
                           the window does with "Auto Log" on
 Removal (nothing is ever removed without it):
   --remove HOW            removes every copy "Select All Duplicates" ticks
                           (all but the first file of each group) and prints
                           the Finish page instead of the list: one line per
-                          file with its status, then the three summary lines
-                          (--format json: one JSON document). HOW: trash (the
-                          desktop's trash), delete, folder:DIR (into a dated
-                          folder DIR/yyyymmdd_N, recorded for the history),
-                          erase (overwritten three times, then deleted)
+                          file, "path<TAB>status", with "<TAB>reason" when it
+                          failed for a reason the system gave, then the three
+                          summary lines (--format json: one JSON document,
+                          each row {"file", "status"}, with "reason" and, for
+                          a path that is not UTF-8, "fileBytes"). HOW: trash
+                          (the desktop's trash), delete, folder:DIR (into a
+                          dated folder DIR/yyyymmdd_N, recorded for the
+                          history), erase (overwritten three times, then
+                          deleted). Needs --mode; in every mode but content
+                          it warns that the files removed may differ from
+                          the ones kept
   --help                  this text
 
-Exit status: 0 when the scan ran (whether or not it found duplicates);
-1 when the output or the export file could not be written; 2 for a wrong
-command line, a page check that fails, or a FOLDER that does not exist; 3
-when --remove could not remove a file. Ctrl-C stops the scan and prints
-what was found so far (and then removes nothing); during a removal it stops
-before the next file.
+Folders and files the scan cannot read are passed over and told of on
+standard error after the scan: how many, and the first five with the
+system's reason.
+
+Exit status: 0 when the scan ran (whether or not it found duplicates, and
+whether or not it passed over unreadable folders or files below a FOLDER);
+1 when a FOLDER could not be read, or the output or the export file could
+not be written; 2 for a wrong command line, a page check that fails, or a
+FOLDER that does not exist or is not a folder; 3 when --remove could not
+remove a file; 130 when Ctrl-C ended the run (130 goes before 3, 3 before
+1). Ctrl-C stops the scan and prints what was found so far (and then
+removes nothing); during a removal it finishes the file in hand and at most
+one more, then prints the Finish page of what was done.
 )";
 
 namespace {
@@ -99,6 +118,8 @@ std::vector<std::string> SplitList(const std::string& text)
 
 } // namespace
 
+bool IsFolderOrLinkToOne(const std::string& path) { return IsFolder(path) || (PathExists(path) && IsFolder(path + "/")); }
+
 int ParseOutputOption(const std::string& arg, const std::function<bool(std::string&)>& value, OutputOptions& o,
                       std::string& error)
 {
@@ -106,7 +127,7 @@ int ParseOutputOption(const std::string& arg, const std::function<bool(std::stri
     if (arg == "--format")
         target = &o.format;
     else if (arg == "--export")
-        target = &o.exportFile;
+        target = &o.exportFile.emplace();
     else if (arg == "--remove")
         target = &o.remove;
     else if (arg == "--log") {
@@ -126,6 +147,25 @@ bool CheckOutputOptions(const OutputOptions& o, std::string& error)
     if (o.format != "text" && o.format != "fdupes" && o.format != "json") {
         error = "--format takes text, fdupes or json";
         return false;
+    }
+    if (o.exportFile) {
+        // The name written may have ".html" added; a folder is never a name.
+        const std::string& name = *o.exportFile;
+        const std::string written = ExportFileName(name, ExportKindOfName(name));
+        const std::string parent = std::filesystem::path(written).parent_path().string();
+        std::string wrong;
+        if (name.empty() || name.back() == '/')
+            wrong = "--export needs a file name, not \"" + name + "\"";
+        else if (IsFolderOrLinkToOne(name))
+            wrong = "--export names a folder: " + name;
+        else if (IsFolderOrLinkToOne(written))
+            wrong = "--export would write " + written + ", which is a folder";
+        else if (!parent.empty() && !IsFolderOrLinkToOne(parent))
+            wrong = "--export: no such folder: " + parent;
+        if (!wrong.empty()) {
+            error = wrong;
+            return false;
+        }
     }
     if (!o.remove.empty()) {
         DeletionOption option;
@@ -186,7 +226,7 @@ bool ParseScanOptions(int argc, char** argv, ScanOptions& o, std::string& error)
         if (output > 0) continue;
         else if (arg == "--") onlyFolders = true;
         else if (arg == "--help" || arg == "-h") o.help = true;
-        else if (arg == "--mode") ok = takeValue() && (o.mode = value, true);
+        else if (arg == "--mode") ok = takeValue() && (o.mode = value, o.modeGiven = true);
         else if (arg == "--page") ok = takeValue() && (o.page = value, true);
         else if (arg == "--filter") ok = takeValue() && (o.filter = value, true);
         else if (arg == "--types") ok = takeValue() && (o.types = value, true);
@@ -207,6 +247,11 @@ bool ParseScanOptions(int argc, char** argv, ScanOptions& o, std::string& error)
         }
         if (!ok)
             return false;
+    }
+    if (!o.remove.empty() && !o.modeGiven) {
+        // What counts as a copy decides what is removed: never by default.
+        error = "--remove needs an explicit --mode";
+        return false;
     }
     return CheckOutputOptions(o, error);
 }

@@ -13,7 +13,7 @@ namespace kvl::cli {
 // The output options every subcommand shares where they apply.
 struct OutputOptions {
     std::string format = "text";        // text|fdupes|json
-    std::string exportFile;             // --export: html, xml, csv or txt by its extension
+    std::optional<std::string> exportFile; // --export: html, xml, csv or txt by its extension
     bool log = false;                   // --log: the scan log, as with "Auto Log"
     std::string remove;                 // --remove trash|delete|folder:DIR|erase
 };
@@ -25,8 +25,12 @@ int ParseOutputOption(const std::string& arg, const std::function<bool(std::stri
 // The checks of the output options once the whole line is read.
 bool CheckOutputOptions(const OutputOptions& o, std::string& error);
 
+// A folder, or a link to one (a folder named on the command line may be either).
+bool IsFolderOrLinkToOne(const std::string& path);
+
 struct ScanOptions : OutputOptions {
     std::string mode = "name";          // name|content|title|similar-name|similar-picture
+    bool modeGiven = false;             // --mode was on the command line
     std::string page;                   // basic|music|photo; empty: the page the mode needs
     std::string filter;                 // Basic page filter
     std::optional<std::string> types;   // Music or Photo type boxes

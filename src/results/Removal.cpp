@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include <cerrno>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -1,5 +1,6 @@
 #include "scan/ChecksumCache.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,9 +62,12 @@ ReadOutcome ContentReader::Open(int folderFd, const char* name, const std::strin
                                 uint64_t device, uint64_t inode)
 {
     Close();
+    error_ = 0;
     fd_ = OpenFile(folderFd, name, path);
-    if (fd_ < 0)
+    if (fd_ < 0) {
+        error_ = UnreadError(errno);
         return ReadOutcome::Unreadable;
+    }
     struct statx sx {};
     if (::statx(fd_, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_SIZE, &sx) != 0 || !S_ISREG(sx.stx_mode) ||
         DeviceOf(sx) != device || sx.stx_ino != inode || int64_t(sx.stx_size) != size) {
@@ -79,6 +83,7 @@ void ContentReader::Adopt(int fd, int64_t size)
     if (fd != fd_)
         Close();
     fd_ = fd;
+    error_ = 0;
     if (size > int64_t(kBlockBytes))
         ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL); // worth a call only past one block
     size_ = size;
@@ -102,6 +107,7 @@ bool ContentReader::Step(int64_t limit, ContentKey& key, ReadOutcome& outcome)
         ask = size_t(wanted - done_);
     ssize_t got = ask == 0 ? 0 : ::read(fd_, buffer.get(), ask);
     if (got < 0) {
+        error_ = UnreadError(errno);
         Close();
         return false;
     }
@@ -142,23 +148,29 @@ ReadOutcome ReadContentKey(const std::string& path, const ScanEntry& entry, int6
 ChecksumCache::ChecksumCache() = default;
 ChecksumCache::~ChecksumCache() = default;
 
-void ChecksumCache::Store(const FileId& id, bool full, int64_t size, ReadOutcome outcome, const ContentKey& key)
+void ChecksumCache::Store(const FileId& id, bool full, int64_t size, ReadOutcome outcome, const ContentKey& key,
+                          int error)
 {
     if (outcome == ReadOutcome::Stopped)
         return;
     Record& r = RecordOf(id);
     const State state = outcome == ReadOutcome::Done ? Known : Failed;
+    bool kept = false;
     if (!full) {
         if (r.prefixState != Unknown)
             return;
         r.prefixState = state;
         r.prefix = key;
+        kept = true;
     }
     if ((full || size <= kPrefixBytes) && r.fullState == Unknown) {
         ++fullReads_;
         r.fullState = state;
         r.full = key;
+        kept = true;
     }
+    if (kept && state == Failed)
+        r.error = int16_t(error);
 }
 
 void ChecksumCache::Clear()
@@ -166,6 +178,18 @@ void ChecksumCache::Clear()
     for (auto& shard : records_)
         shard.clear();
     open_.reset();
+    unread_ = UnreadPlaces();
+}
+
+ReadOutcome ChecksumCache::Told(Record& r, State state, const std::string& folder, std::string_view name)
+{
+    if (state == Known)
+        return ReadOutcome::Done;
+    if (r.error != 0) {
+        unread_.AddFile(std::string(folder).append(name), r.error);
+        r.error = 0;
+    }
+    return ReadOutcome::Unreadable;
 }
 
 ReadOutcome ChecksumCache::Prefix(const std::string& folder, std::string_view name, const ScanEntry& entry,
@@ -181,6 +205,8 @@ ReadOutcome ChecksumCache::Prefix(const std::string& folder, std::string_view na
         ReadOutcome outcome = reader->Open(std::string(folder).append(name), entry);
         if (outcome == ReadOutcome::Done)
             outcome = reader->ReadTo(kPrefixBytes, PumpStop(run), r.prefix);
+        if (outcome == ReadOutcome::Unreadable)
+            r.error = int16_t(reader->Error());
         if (outcome == ReadOutcome::Done && !whole && entry.folderFd >= 0) {
             openId_ = id;
             open_ = std::move(reader);
@@ -195,7 +221,7 @@ ReadOutcome ChecksumCache::Prefix(const std::string& folder, std::string_view na
         }
     }
     key = r.prefix;
-    return r.prefixState == Known ? ReadOutcome::Done : ReadOutcome::Unreadable;
+    return Told(r, r.prefixState, folder, name);
 }
 
 ReadOutcome ChecksumCache::Full(const std::string& folder, std::string_view name, const ScanEntry& entry,
@@ -206,14 +232,19 @@ ReadOutcome ChecksumCache::Full(const std::string& folder, std::string_view name
     if (r.fullState == Unknown) {
         ++fullReads_;
         ReadOutcome outcome;
+        int error = 0;
         if (open_ && openId_ == id) {
             outcome = open_->ReadTo(-1, PumpStop(run), r.full);
+            error = open_->Error();
         } else {
             ContentReader reader;
             outcome = reader.Open(std::string(folder).append(name), entry);
             if (outcome == ReadOutcome::Done)
                 outcome = reader.ReadTo(-1, PumpStop(run), r.full);
+            error = reader.Error();
         }
+        if (outcome == ReadOutcome::Unreadable)
+            r.error = int16_t(error);
         if (open_ && openId_ == id)
             open_.reset();
         if (outcome == ReadOutcome::Stopped)
@@ -221,7 +252,7 @@ ReadOutcome ChecksumCache::Full(const std::string& folder, std::string_view name
         r.fullState = outcome == ReadOutcome::Done ? Known : Failed;
     }
     key = r.full;
-    return r.fullState == Known ? ReadOutcome::Done : ReadOutcome::Unreadable;
+    return Told(r, r.fullState, folder, name);
 }
 
 uint32_t FileCrc32(const std::string& path, RunControl* run)

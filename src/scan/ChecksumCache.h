@@ -6,6 +6,7 @@
 #include "core/RunControl.h"
 #include "common/Digest.h"
 #include "scan/ScanEntry.h"
+#include "scan/UnreadPlaces.h"
 
 #include <absl/container/flat_hash_map.h>
 
@@ -93,11 +94,15 @@ public:
 
     // Closes the file; the reader can open another.
     void Close();
+    // Why the last Open or read gave Unreadable: an errno; 0 when the file
+    // was gone or no longer the file listed.
+    int Error() const { return error_; }
 
 private:
     // Reads one block; false once the outcome is known.
     bool Step(int64_t limit, ContentKey& key, ReadOutcome& outcome);
     int fd_ = -1;
+    int error_ = 0;
     int64_t size_ = 0;
     int64_t done_ = 0;
     std::unique_ptr<ContentHasher> hasher_;
@@ -126,8 +131,9 @@ public:
 
     // A key read elsewhere (on a worker thread), kept as if read here. A
     // Stopped outcome is not kept. The first bytes of a file no longer than
-    // the prefix are its whole content.
-    void Store(const FileId& id, bool full, int64_t size, ReadOutcome outcome, const ContentKey& key);
+    // the prefix are its whole content. error: the reader's Error().
+    void Store(const FileId& id, bool full, int64_t size, ReadOutcome outcome, const ContentKey& key,
+               int error = 0);
 
     ReadOutcome Prefix(const std::string& path, const ScanEntry& entry, RunControl* run, ContentKey& key)
     {
@@ -151,12 +157,16 @@ public:
     // Whole-content reads done so far (files no longer than the prefix are
     // read whole by Prefix and counted here too).
     int64_t FullReads() const { return fullReads_; }
+    // The files that Prefix or Full found unreadable for an error (not for
+    // being gone or changed), each once.
+    const UnreadPlaces& Unread() const { return unread_; }
 
 private:
     enum State : uint8_t { Unknown, Known, Failed };
     struct Record {
         State prefixState = Unknown;
         State fullState = Unknown;
+        int16_t error = 0; // of a failed read, until Unread() tells of it
         ContentKey prefix;
         ContentKey full;
     };
@@ -167,7 +177,10 @@ private:
     std::array<Records, size_t(1) << kShardBits> records_;
     static size_t ShardOf(const FileId& id) { return FileIdHash()(id) >> (64 - kShardBits); }
     Record& RecordOf(const FileId& id) { return records_[ShardOf(id)][id]; }
+    // The outcome a record's state gives; an unread file is told of once.
+    ReadOutcome Told(Record& r, State state, const std::string& folder, std::string_view name);
     int64_t fullReads_ = 0;
+    UnreadPlaces unread_;
     // The file whose first bytes were read last, still open, so that its
     // whole-content key goes on from there.
     FileId openId_;

@@ -13,7 +13,7 @@ void ContentBatch::Add(const std::string& folder, int folderFd, const ScanEntry&
         folders.push_back(folder);
         folderFds.push_back(folderFd >= 0 ? ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0) : -1);
     }
-    File& f = files.emplace_back(File{uint32_t(folders.size() - 1), false, entry, ReadOutcome::Stopped, {}});
+    File& f = files.emplace_back(File{uint32_t(folders.size() - 1), false, entry, ReadOutcome::Stopped, 0, {}});
     f.entry.folderFd = folderFds.back();
 }
 
@@ -33,6 +33,7 @@ void ContentBatch::Describe(size_t i, const std::function<bool()>& stop)
             }
             reader.Adopt(fd, f.entry.size);
             f.prefixOutcome = reader.ReadTo(ChecksumCache::kPrefixBytes, stop, f.prefixKey);
+            f.prefixError = reader.Error();
             reader.Close();
             return;
         }
@@ -108,6 +109,7 @@ void ContentReadPlanner::PlanPrefixes(ContentBatch& batch)
         sizeMet += !isFirst;
         ReadJob job;
         job.outcome = f.prefixOutcome; // Stopped: still to be read
+        job.error = f.prefixError;
         job.key = f.prefixKey;
         job.name = e.name.c_str();
         job.folderFd = e.folderFd;

@@ -28,6 +28,7 @@ struct ContentBatch {
         ScanEntry entry;
         // The first bytes when read while describing (Stopped: not read).
         ReadOutcome prefixOutcome = ReadOutcome::Stopped;
+        int prefixError = 0;
         ContentKey prefixKey;
     };
     explicit ContentBatch(uint32_t serial) : serial(serial) {}

@@ -14,6 +14,7 @@ void ReadJobKey(ReadJob& job, const std::function<bool()>& stop)
         outcome = reader.ReadTo(job.full ? -1 : ChecksumCache::kPrefixBytes, stop, job.key);
     reader.Close();
     job.outcome = outcome;
+    job.error = outcome == ReadOutcome::Unreadable ? reader.Error() : 0;
 }
 
 ContentReadPool::ContentReadPool(unsigned workers)

@@ -32,6 +32,7 @@ struct ReadJob {
     uint64_t inode = 0;
     bool full = false; // the whole content, else the first kPrefixBytes
     ReadOutcome outcome = ReadOutcome::Stopped;
+    int error = 0; // of an Unreadable outcome: ContentReader::Error()
     ContentKey key;
 };
 

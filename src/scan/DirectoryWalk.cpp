@@ -1,6 +1,7 @@
 #include "scan/DirectoryWalk.h"
 
 #include "platform/FileFacts.h"
+#include "scan/UnreadPlaces.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -193,6 +195,8 @@ DirectoryListing& DirectoryListing::operator=(DirectoryListing&& other) noexcept
         dir_ = other.dir_;
         device_ = other.device_;
         inode_ = other.inode_;
+        error_ = other.error_;
+        entryError_ = other.entryError_;
         other.dir_ = nullptr;
     }
     return *this;
@@ -208,9 +212,16 @@ void DirectoryListing::Close()
 bool DirectoryListing::Adopt(int fd, bool checkFileSystem)
 {
     struct statx sx {};
-    if (fd < 0)
+    if (fd < 0) {
+        error_ = UnreadError(errno);
         return false;
-    if (!StatAt(fd, "", AT_EMPTY_PATH, sx) || !S_ISDIR(sx.stx_mode) || (checkFileSystem && IsPseudoFileSystem(fd))) {
+    }
+    if (!StatAt(fd, "", AT_EMPTY_PATH, sx)) {
+        error_ = UnreadError(errno);
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISDIR(sx.stx_mode) || (checkFileSystem && IsPseudoFileSystem(fd))) {
         ::close(fd);
         return false;
     }
@@ -219,8 +230,16 @@ bool DirectoryListing::Adopt(int fd, bool checkFileSystem)
 
 bool DirectoryListing::Keep(int fd, uint64_t device, uint64_t inode)
 {
+    // A folder that may be listed but not searched gives names and nothing
+    // more: none of its entries could be described or opened.
+    if (::faccessat(fd, ".", X_OK, AT_EACCESS) != 0) {
+        error_ = UnreadError(errno);
+        ::close(fd);
+        return false;
+    }
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
+        error_ = UnreadError(errno);
         ::close(fd);
         return false;
     }
@@ -244,8 +263,10 @@ DirectoryListing DirectoryListing::OpenChild(const ScanEntry& entry) const
         return child;
     int parent = ::dirfd(static_cast<DIR*>(dir_));
     int fd = ::openat(parent, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        child.error_ = UnreadError(errno);
         return child;
+    }
     // The folder must still be the one listed, on this volume and not the
     // root of a mount (bind mounts share the device number).
     struct statx sx {};
@@ -263,12 +284,17 @@ const void* DirectoryListing::NextRaw()
 {
     if (!dir_)
         return nullptr;
-    while (const dirent* d = ::readdir(static_cast<DIR*>(dir_))) {
+    for (;;) {
+        errno = 0; // readdir tells the end from an error only this way
+        const dirent* d = ::readdir(static_cast<DIR*>(dir_));
+        if (!d) {
+            error_ = UnreadError(errno);
+            return nullptr;
+        }
         const char* name = d->d_name;
         if (!(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))))
             return d;
     }
-    return nullptr;
 }
 
 int DirectoryListing::Fd() const { return dir_ ? ::dirfd(static_cast<DIR*>(dir_)) : -1; }
@@ -276,6 +302,7 @@ int DirectoryListing::Fd() const { return dir_ ? ::dirfd(static_cast<DIR*>(dir_)
 bool DirectoryListing::Next(ScanEntry& entry, Describe describe)
 {
     const int fd = dir_ ? ::dirfd(static_cast<DIR*>(dir_)) : -1;
+    entryError_ = 0;
     while (const auto* d = static_cast<const dirent*>(NextRaw())) {
         entry.folderFd = fd;
         const bool listedKind = d->d_type != DT_DIR && d->d_type != DT_UNKNOWN;
@@ -298,8 +325,15 @@ bool DirectoryListing::Next(ScanEntry& entry, Describe describe)
             return true;
         }
         struct statx sx {};
-        if (!StatAt(fd, d->d_name, 0, sx))
-            continue; // gone since readdir
+        if (!StatAt(fd, d->d_name, 0, sx)) {
+            entryError_ = UnreadError(errno);
+            if (entryError_ == 0)
+                continue; // gone since readdir
+            entry.name.assign(d->d_name);
+            entry.attributes = d->d_type == DT_DIR ? uint32_t(faDirectory) : 0u;
+            entry.factsKnown = false;
+            return true;
+        }
         entry.name.assign(d->d_name);
         FillFacts(sx, entry);
         return true;

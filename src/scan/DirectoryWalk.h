@@ -30,13 +30,20 @@ public:
     DirectoryListing& operator=(const DirectoryListing&) = delete;
 
     // Opens a folder given by path (a walk's starting folder). Fails on
-    // pseudo file systems (proc, sysfs, devtmpfs, cgroup, ...).
+    // pseudo file systems (proc, sysfs, devtmpfs, cgroup, ...) and on a
+    // folder that may be listed but not searched.
     static DirectoryListing Open(const std::string& path);
     // Opens a subfolder met in this listing: only a real folder on the same
-    // volume that is not a mount point, and only the one the entry described.
+    // volume that is not a mount point, and only the one the entry described
+    // (and, as Open, one that may be searched).
     DirectoryListing OpenChild(const ScanEntry& entry) const;
 
     bool IsOpen() const { return dir_ != nullptr; }
+    // Why the folder could not be opened, or why its listing ended early:
+    // an errno; 0 when it was listed to the end, was refused on purpose (a
+    // pseudo file system; for a child another volume, a mount point or a
+    // link) or went away meanwhile.
+    int Error() const { return error_; }
     uint64_t Device() const { return device_; }
     uint64_t Inode() const { return inode_; }
     // The open folder's descriptor (owned by the listing), or -1.
@@ -52,8 +59,12 @@ public:
         FoldersOnly,
     };
     // The next entry other than "." and ".."; false at the end. Entries that
-    // vanish between readdir and statx are passed over.
+    // vanish between readdir and statx are passed over; one that cannot be
+    // described for another reason (a folder that may be listed but not
+    // searched) comes with its errno in EntryError() and no attributes but
+    // the directory bit when the listing says it is a folder.
     bool Next(ScanEntry& entry, Describe describe = Describe::Everything);
+    int EntryError() const { return entryError_; }
     // Like Next, but only tells folders apart (cheap: no statx where readdir
     // knows the kind). entry.attributes is faDirectory or 0.
     bool NextKindOnly(ScanEntry& entry);
@@ -67,6 +78,8 @@ private:
     void* dir_ = nullptr; // DIR*
     uint64_t device_ = 0;
     uint64_t inode_ = 0;
+    int error_ = 0;
+    int entryError_ = 0;
 };
 
 } // namespace kvl

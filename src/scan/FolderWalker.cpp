@@ -110,6 +110,21 @@ bool FolderWalker::Next(WalkBatch& batch, int waitMs, bool& timedOut)
     return true;
 }
 
+UnreadPlaces FolderWalker::Unread()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return unread_;
+}
+
+void FolderWalker::NoteUnread(bool folder, std::string path, int error)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (folder)
+        unread_.AddFolder(std::move(path), error);
+    else
+        unread_.AddFile(std::move(path), error);
+}
+
 void FolderWalker::Run()
 {
     for (const WalkStart& node : nodes_) {
@@ -127,8 +142,12 @@ void FolderWalker::WalkNode(const WalkStart& node)
 {
     const std::string folder = NormalFolder(node.path);
     DirectoryListing listing = DirectoryListing::Open(folder);
-    if (listing.IsOpen())
+    if (listing.IsOpen()) {
         WalkFolderAt(listing, folder, folder, node.descend);
+    } else if (listing.Error() != 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        unread_.startFolders.push_back({folder, listing.Error()});
+    }
 }
 
 void FolderWalker::Flush()
@@ -192,14 +211,20 @@ void FolderWalker::WalkFolderAt(DirectoryListing& listing, const std::string& fo
     while (!Stopping()) {
         if (!listing.Next(entry, describe_))
             break;
+        if (listing.EntryError() != 0) {
+            NoteUnread(entry.IsFolder(), folder + entry.name + (entry.IsFolder() ? "/" : ""), listing.EntryError());
+            continue;
+        }
         if (descend && InDescendSet(entry.attributes)) {
             Emit(WalkEvent::Entering, here(), entry.name, nullptr);
             const FileId child{entry.device, entry.inode};
             if (entry.IsFolder() && !(page_.protectSystemFolders && IsSystemFolder(folder + entry.name + "/")) &&
                 std::find(ancestors_.begin(), ancestors_.end(), child) == ancestors_.end()) {
                 DirectoryListing sub = listing.OpenChild(entry);
-                if (sub.IsOpen()) // else: another volume, a mount point, gone, or no access
+                if (sub.IsOpen())
                     WalkFolderAt(sub, folder + entry.name + "/", root, true);
+                else if (sub.Error() != 0) // else: another volume, a mount point, or gone
+                    NoteUnread(true, folder + entry.name + "/", sub.Error());
             }
         }
         // Only regular files are candidates: links, devices, FIFOs and
@@ -207,6 +232,8 @@ void FolderWalker::WalkFolderAt(DirectoryListing& listing, const std::string& fo
         if (!filesDone && entry.IsRegularFile() && HasDot(entry.name) && PassesFilter(entry, page_, filterList_))
             Emit(WalkEvent::File, here(), entry.name, &entry);
     }
+    if (listing.Error() != 0) // listed in part
+        NoteUnread(true, folder, listing.Error());
     ancestors_.pop_back();
 }
 

@@ -14,6 +14,7 @@
 #include "scan/ChecksumCache.h"
 #include "scan/DirectoryWalk.h"
 #include "scan/ScanCriteria.h"
+#include "scan/UnreadPlaces.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -123,6 +124,8 @@ public:
     }
     // Ends the walk early (Stop).
     void Cancel();
+    // The folders and entries the walk could not open, list or describe so far.
+    UnreadPlaces Unread();
 
 private:
     void Run();
@@ -133,6 +136,7 @@ private:
               bool advancesGauge = false);
     void Flush();
     bool Stopping();
+    void NoteUnread(bool folder, std::string path, int error);
 
     const std::vector<WalkStart> nodes_;
     const CriteriaPage& page_;
@@ -148,6 +152,7 @@ private:
     std::mutex mutex_;
     std::condition_variable ready_, room_;
     std::deque<WalkBatch> queue_;
+    UnreadPlaces unread_;
     bool done_ = false;
     std::atomic<bool> cancel_{false};
     std::atomic<bool> paused_{false};

@@ -689,7 +689,7 @@ struct CandidateMatcher::Impl {
                     if (const size_t ahead = j + kPrefetchAhead; ahead < jobs->size())
                         checksums.Prefetch(FileId{(*jobs)[ahead].device, (*jobs)[ahead].inode});
                     const ReadJob& job = (*jobs)[j];
-                    checksums.Store(FileId{job.device, job.inode}, job.full, job.size, job.outcome, job.key);
+                    checksums.Store(FileId{job.device, job.inode}, job.full, job.size, job.outcome, job.key, job.error);
                 }
             if (finished)
                 OfferBatch(*read);

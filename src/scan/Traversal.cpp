@@ -33,7 +33,8 @@ public:
     {
     }
 
-    void Walk(std::vector<WalkStart> nodes)
+    // Walks the nodes; what it could not look into.
+    UnreadPlaces Walk(std::vector<WalkStart> nodes)
     {
         FolderWalker walker(std::move(nodes), page_, state_.FilterList, describe_);
         WalkBatch batch;
@@ -79,6 +80,9 @@ public:
         }
         walker.Cancel();
         matcher_.Drain();
+        UnreadPlaces unread = walker.Unread();
+        unread.Merge(matcher_.Checksums().Unread());
+        return unread;
     }
 
 private:
@@ -142,7 +146,7 @@ void CountFolders(SessionState& state, DriveTree& tree, RunControl& run)
     });
 }
 
-void ScanSelectedFolders(SessionState& state, const ScanCriteria& criteria, DriveTree& tree, RunControl& run)
+UnreadPlaces ScanSelectedFolders(SessionState& state, const ScanCriteria& criteria, DriveTree& tree, RunControl& run)
 {
     state.FolderCount = 0;
     CountFolders(state, tree, run);
@@ -162,7 +166,7 @@ void ScanSelectedFolders(SessionState& state, const ScanCriteria& criteria, Driv
                 roots.back() += '/';
         }
     FolderWalk walk(state, criteria.PageOf(state.ScanObject), run);
-    walk.Walk(std::move(nodes));
+    return walk.Walk(std::move(nodes));
 }
 
 } // namespace kvl

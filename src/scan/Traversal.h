@@ -6,12 +6,15 @@
 #include "core/SessionState.h"
 #include "scan/DriveTree.h"
 #include "scan/ScanCriteria.h"
+#include "scan/UnreadPlaces.h"
 
 namespace kvl {
 
 // The whole traversal of one run (ScanObject soBasic, soMusic or soPicture).
 // state.ScanCase, state.FilterList and the page's options must be set.
-void ScanSelectedFolders(SessionState& state, const ScanCriteria& criteria, DriveTree& tree, RunControl& run);
+// Returns what it passed over unread (folders, and files whose content a
+// same-content scan needed), for whoever tells of it; the window does not.
+UnreadPlaces ScanSelectedFolders(SessionState& state, const ScanCriteria& criteria, DriveTree& tree, RunControl& run);
 
 // The counting pass for the gauge: adds to state.FolderCount the folders up
 // to two levels below each ticked node (the junk scan counts the same way).

@@ -34,6 +34,7 @@
 #include <map>
 #include <ostream>
 #include <memory>
+#include <system_error>
 
 namespace kvl {
 namespace {
@@ -221,6 +222,15 @@ TEST_F(RemovalWindowTest, FailedAndProtectedRowsAreCountedAndTheFailureLineTurns
     EXPECT_EQ(ResultLines()[2], "Fail to delete 2 files.");
     EXPECT_TRUE(FailureLineRed());
     EXPECT_TRUE(fs::is_directory(copy2 + "/inside"));
+    // The failed row says why when pointed at.
+    QTreeWidget* list = form->finishPage->lstvFinish;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        const std::string path = item->text(0).toStdString();
+        const QString why = path == copy2 ? "no longer a regular file" : path == copy3 ? "gone since the scan" : "";
+        EXPECT_EQ(item->toolTip(0), why);
+        EXPECT_EQ(item->toolTip(1), why);
+    }
 
     // Finish puts back the tool's zero texts in black.
     form->FinishButton->click();

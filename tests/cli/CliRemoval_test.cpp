@@ -4,10 +4,16 @@
 #include "common/DateTime.h"
 #include "platform/IniFile.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
 
 namespace kvl {
 namespace {
@@ -30,14 +36,23 @@ protected:
         test::SetModified(old1, 2000000000);
         test::SetModified(old2, 1000000000);
     }
-    // Runs kelvane-scan in content mode on the tree with HOME and the program's folders in home.
-    Output Run(const std::string& options)
+    // kelvane-scan on the tree with HOME and the program's folders in home.
+    std::string Line(const std::string& options, const std::string& mode = "--mode content")
     {
-        const std::string line = "HOME=" + ShellQuote(home.Path()) +
-                                 " XDG_DATA_HOME=" + ShellQuote(home.Path() + ".local/share") +
-                                 " KELVANE_HOME=" + ShellQuote(home.Path()) + " " + test::Scanner() +
-                                 " --mode content " + options + " " + ShellQuote(dir.Path() + "tree");
-        return test::RunCommand(line);
+        return "HOME=" + ShellQuote(home.Path()) + " XDG_DATA_HOME=" + ShellQuote(home.Path() + ".local/share") +
+               " KELVANE_HOME=" + ShellQuote(home.Path()) + " " + as + test::Scanner() + " " + mode + " " + options +
+               " " + ShellQuote(dir.Path() + "tree");
+    }
+    Output Run(const std::string& options, const std::string& mode = "--mode content", bool keepErrors = false)
+    {
+        return test::RunCommand(Line(options, mode), keepErrors);
+    }
+    void Restore()
+    {
+        dir.Write("tree/old/a.txt", "same text");
+        dir.Write("tree/older/b b.txt", "same text");
+        test::SetModified(old1, 2000000000);
+        test::SetModified(old2, 1000000000);
     }
     std::string FinishText(const char* status, const char* verb, const char* selectedFor)
     {
@@ -50,6 +65,7 @@ protected:
     test::TempDir home;
     test::TempDir dir;
     std::string keep, old1, old2, other;
+    std::string as; // what runs kelvane-scan as another user
 };
 
 TEST_F(CliRemovalTest, RemovesWhatSelectAllTicksWithEachWayAndPrintsTheFinishPage)
@@ -64,12 +80,7 @@ TEST_F(CliRemovalTest, RemovesWhatSelectAllTicksWithEachWayAndPrintsTheFinishPag
     EXPECT_TRUE(fs::exists(keep) && fs::exists(other));
 
     // Put the copies back for the next way.
-    auto restore = [&] {
-        dir.Write("tree/old/a.txt", "same text");
-        dir.Write("tree/older/b b.txt", "same text");
-        test::SetModified(old1, 2000000000);
-        test::SetModified(old2, 1000000000);
-    };
+    auto restore = [&] { Restore(); };
     restore();
     Output deleted = Run("--remove delete");
     EXPECT_EQ(deleted.out, FinishText("Succeeded", "deleted", "deletion"));
@@ -102,19 +113,77 @@ TEST_F(CliRemovalTest, RemovesWhatSelectAllTicksWithEachWayAndPrintsTheFinishPag
     EXPECT_EQ(test::ReadFile(keep), "same text");
 }
 
-TEST_F(CliRemovalTest, WithoutRemoveNothingGoesAndBadRemoveWaysAreRefused)
+TEST_F(CliRemovalTest, WithoutRemoveNothingGoesAndBadRemoveWaysAndExportNamesAreRefused)
 {
     Output listed = Run("--export " + ShellQuote(dir.Path() + "list.csv"));
     EXPECT_EQ(listed.status, 0);
     EXPECT_NE(listed.out.find("1 duplicate groups found where 3 Files"), std::string::npos);
-    for (const char* bad : {"--remove bin", "--remove folder:", "--remove folder:/no/such/place",
-                            "--remove delete --format fdupes"}) {
-        Output refused = Run(std::string(bad) + " 2>&1");
+    dir.Mkdir("report.html");
+    const std::string refusals[][2] = {
+        {"--remove bin", ""},
+        {"--remove folder:", ""},
+        {"--remove folder:/no/such/place", ""},
+        {"--remove delete --format fdupes", ""},
+        {"--remove delete", "--mode"},       // the mode decides what a copy is: never by default
+        {"--export ''", ""},                 // the name must name a file...
+        {"--export " + ShellQuote(dir.Path()), ""},
+        {"--export " + ShellQuote(dir.Path() + "tree"), ""},
+        {"--export " + ShellQuote(dir.Path() + "report"), ""}, // ... ".html" added too
+        {"--export " + ShellQuote(dir.Path() + "nowhere/list.csv"), ""}, // in a folder that exists
+    };
+    for (const auto& [bad, mode] : refusals) {
+        Output refused = Run(bad + " 2>&1", mode.empty() ? "--mode content" : "");
         EXPECT_EQ(refused.status, 2) << bad;
         EXPECT_EQ(refused.out.rfind("kelvane-scan: ", 0), 0u) << refused.out;
+        EXPECT_NE(refused.out.find(mode.empty() ? bad.substr(0, bad.find(' ')) : mode), std::string::npos)
+            << refused.out;
     }
     EXPECT_TRUE(fs::exists(old1) && fs::exists(old2) && fs::exists(keep));
     EXPECT_FALSE(fs::exists(home.Path() + ".local/share/Trash/files/a.txt"));
+    EXPECT_FALSE(fs::exists(dir.Path() + ".html"));
+}
+
+TEST_F(CliRemovalTest, AFileThatCannotBeRemovedCarriesTheSystemsReason)
+{
+    const std::optional<std::string> bound = test::BoundByFileModes({dir.Path(), home.Path()});
+    if (!bound)
+        GTEST_SKIP() << "root, and setpriv cannot run kelvane-scan as nobody here";
+    as = *bound;
+    ::chmod((dir.Path() + "tree/older").c_str(), 0555); // b b.txt cannot be unlinked
+    const std::string denied = std::generic_category().message(EACCES);
+
+    Output text = Run("--remove delete", "--mode content", true);
+    EXPECT_EQ(text.status, 3);
+    EXPECT_EQ(text.out, old1 + "\tSucceeded\n" + old2 + "\tFailed\t" + denied + "\n" +
+                            "3 files have been found. 2 files were selected for deletion.\n"
+                            "1 files have been deleted successfully.\nFail to delete 1 files.\n");
+    EXPECT_EQ(text.err, ""); // content mode: no warning
+
+    Restore();
+    Output json = Run("--remove delete --format json");
+    EXPECT_EQ(json.status, 3);
+    const QJsonArray rows = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object()["finish"].toArray();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_FALSE(rows[0].toObject().contains("reason"));
+    EXPECT_EQ(rows[1].toObject()["file"].toString().toStdString(), old2);
+    EXPECT_EQ(rows[1].toObject()["reason"].toString().toStdString(), denied);
+    EXPECT_TRUE(fs::exists(old2));
+}
+
+TEST_F(CliRemovalTest, CtrlCAsTheRemovalBeginsRemovesNothingAndExitsWith130)
+{
+    // A name scan warns as its removal begins; with standard error a full
+    // pipe, the run waits there until the test has pressed Ctrl-C.
+    test::Started run(Line("--remove delete", "--mode name"), true);
+    ASSERT_TRUE(run.WaitingToWriteErrors("kelvane-scan"));
+    ASSERT_EQ(::kill(run.Pid(), SIGINT), 0);
+    Output stopped = run.Finish();
+    EXPECT_EQ(stopped.status, 130);
+    EXPECT_EQ(stopped.err, "kelvane-scan: warning: --mode name does not compare contents; the files removed may "
+                           "differ from the ones kept\n");
+    EXPECT_EQ(stopped.out, "0 files have been found. 0 files were selected for deletion.\n"
+                           "0 files have been deleted successfully.\nFail to delete 0 files.\n");
+    EXPECT_TRUE(fs::exists(old1) && fs::exists(keep));
 }
 
 TEST_F(CliRemovalTest, ExportAndLogWriteWhatTheWindowWrites)
