@@ -231,8 +231,10 @@ bool DirectoryListing::Adopt(int fd, bool checkFileSystem)
 bool DirectoryListing::Keep(int fd, uint64_t device, uint64_t inode)
 {
     // A folder that may be listed but not searched gives names and nothing
-    // more: none of its entries could be described or opened.
-    if (::faccessat(fd, ".", X_OK, AT_EACCESS) != 0) {
+    // more: none of its entries could be described or opened. Looking up
+    // "." in it needs that search right, as the kernel judges it.
+    struct statx sx {};
+    if (!StatAt(fd, ".", 0, sx)) {
         error_ = UnreadError(errno);
         ::close(fd);
         return false;
