@@ -16,5 +16,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
   xvfb xauth fonts-dejavu-core \
   imagemagick ffmpeg python3 \
   fdupes jdupes rmlint hyperfine \
-  libglib2.0-bin trash-cli \
+  libglib2.0-bin trash-cli clang-format \
   clang libclang-rt-dev
