@@ -53,7 +53,8 @@ struct Corpus {
                 }
                 if (v % 4 == 3)
                     copy = copy.scaled(60, 45, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                const std::string path = (folder / ("p" + std::to_string(g) + "-" + std::to_string(v) + ".jpg")).string();
+                const std::string path =
+                    (folder / ("p" + std::to_string(g) + "-" + std::to_string(v) + ".jpg")).string();
                 copy.save(QString::fromStdString(path), "JPG", 85);
                 files.push_back(path);
             }
@@ -125,7 +126,8 @@ void BM_PictureScanWithComparer(benchmark::State& state)
     for (auto _ : state) {
         kvl::PictureComparer comparer;
         groups = Group(
-            corpus.files, [&](const std::string& a, const std::string& b) { return comparer.Similarity(a, b, kThreshold); },
+            corpus.files,
+            [&](const std::string& a, const std::string& b) { return comparer.Similarity(a, b, kThreshold); },
             comparisons);
     }
     if (groups != reference)

@@ -1,8 +1,8 @@
 // Building and re-sorting a result list of about a million rows.
 #include "platform/AppPaths.h"
-#include "scan/FileResults.h"
 #include "results/ResultList.h"
 #include "results/ScanLog.h"
+#include "scan/FileResults.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +26,7 @@ SessionState MakeResult(int groups, int perGroup)
     std::vector<FolderId> folders;
     for (int i = 0; i < 10000; ++i)
         folders.push_back(FileCandidates(s).folders.Intern("/home/user/data/set" + std::to_string(i % 97) + "/folder" +
-                                                      std::to_string(i) + "/"));
+                                                           std::to_string(i) + "/"));
     FileCandidates(s).sameContent.resize(size_t(groups));
     for (auto& g : FileCandidates(s).sameContent) {
         const int64_t size = int64_t(random() % 100000000);

@@ -1,8 +1,8 @@
 // The scan engine's inner costs: checksums, the name measure and matching.
-#include "core/RunControl.h"
-#include "scan/FileResults.h"
 #include "common/Digest.h"
+#include "core/RunControl.h"
 #include "scan/ChecksumCache.h"
+#include "scan/FileResults.h"
 #include "scan/Matcher.h"
 #include "scan/NameSimilarity.h"
 
@@ -41,7 +41,7 @@ void BM_ReadContentKey(benchmark::State& state)
     std::string bytes(size_t(state.range(0)), 'r');
     if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
         state.SkipWithError("cannot write the file");
-    struct stat st {};
+    struct stat st { };
     ::fstat(fd, &st);
     ::close(fd);
     ScanEntry e;

@@ -12,20 +12,20 @@
 // every 5 ms (how long a click would wait), the time of a column click that
 // re-sorts the result list, and the longest step of a scroll through it.
 #include "app/MainWindow.h"
-#include "scan/FileResults.h"
-#include "widgets/PictureButtonWidget.h"
 #include "app/ScanProcessPage.h"
 #include "core/Settings.h"
 #include "platform/AppPaths.h"
+#include "scan/FileResults.h"
+#include "widgets/PictureButtonWidget.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
-#include <QElapsedTimer>
-#include <QRadioButton>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,7 +38,8 @@ int main(int argc, char** argv)
 {
     using namespace kvl;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s TREE [--mode name|content|similar-name] [--runs N] [--no-log] [--pump MS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s TREE [--mode name|content|similar-name] [--runs N] [--no-log] [--pump MS]\n",
+                     argv[0]);
         return 2;
     }
     std::string tree = argv[1], mode = "name";
@@ -72,7 +73,9 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     if (pump >= 0)
         form.Run().SetPumpInterval(pump);
-    const char* modeButton = mode == "content" ? "rbScanFileBye" : mode == "similar-name" ? "rbScanSimilar" : "rbScanFileName";
+    const char* modeButton = mode == "content"        ? "rbScanFileBye"
+                             : mode == "similar-name" ? "rbScanSimilar"
+                                                      : "rbScanFileName";
     for (int run = 0; run < runs; ++run) {
         form.SelectTool(soBasic);
         form.findChild<QRadioButton*>(modeButton)->click();
@@ -102,8 +105,8 @@ int main(int argc, char** argv)
         ticker.stop();
         std::printf("run %d: %.3f s, %zu rows, %lld groups, longest wait for a click %lld ms (ending %.3f s in)\n",
                     run + 1, seconds, form.State().ResultRows.size(),
-                    static_cast<long long>(FileCandidates(form.State()).duplicateGroups), static_cast<long long>(longestGap),
-                    double(longestAt) / 1000);
+                    static_cast<long long>(FileCandidates(form.State()).duplicateGroups),
+                    static_cast<long long>(longestGap), double(longestAt) / 1000);
         if (!longGaps.empty()) {
             std::sort(longGaps.rbegin(), longGaps.rend());
             std::printf("       %zu waits over 50 ms:", longGaps.size());

@@ -22,7 +22,8 @@ TempDir::~TempDir()
 {
     std::error_code ec;
     // Make read-only folders removable again before deleting.
-    for (auto it = std::filesystem::recursive_directory_iterator(path_, ec); !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
         if (it->is_directory(ec) && !it->is_symlink(ec))
             ::chmod(it->path().c_str(), 0755);
     std::filesystem::remove_all(path_, ec);
@@ -56,11 +57,14 @@ std::string ReadFile(const std::string& path)
 
 void SetModified(const std::string& path, long long seconds)
 {
-    struct utimbuf times {static_cast<time_t>(seconds), static_cast<time_t>(seconds)};
+    struct utimbuf times {
+        static_cast<time_t>(seconds), static_cast<time_t>(seconds)
+    };
     ::utime(path.c_str(), &times);
 }
 
-MsgResult ScriptedDialogs::MessageBox(const std::string& text, const std::string& caption, MsgKind kind, MsgButtons buttons)
+MsgResult ScriptedDialogs::MessageBox(const std::string& text, const std::string& caption, MsgKind kind,
+                                      MsgButtons buttons)
 {
     boxes.push_back({text, caption, kind, buttons});
     if (!answers.empty()) {
@@ -80,7 +84,13 @@ std::string ScriptedDialogs::BrowseForFolder(const std::string&, const std::stri
     return p;
 }
 
-std::string ScriptedDialogs::OpenFileName(const std::string& t, const std::string&, const std::string& s) { return BrowseForFolder(s, t); }
-std::string ScriptedDialogs::SaveFileName(const std::string& t, const std::string&, const std::string& s) { return BrowseForFolder(s, t); }
+std::string ScriptedDialogs::OpenFileName(const std::string& t, const std::string&, const std::string& s)
+{
+    return BrowseForFolder(s, t);
+}
+std::string ScriptedDialogs::SaveFileName(const std::string& t, const std::string&, const std::string& s)
+{
+    return BrowseForFolder(s, t);
+}
 
 } // namespace kvl::test

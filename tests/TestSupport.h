@@ -65,7 +65,8 @@ public:
         MsgKind kind;
         MsgButtons buttons;
     };
-    MsgResult MessageBox(const std::string& text, const std::string& caption, MsgKind kind, MsgButtons buttons) override;
+    MsgResult MessageBox(const std::string& text, const std::string& caption, MsgKind kind,
+                         MsgButtons buttons) override;
     std::string BrowseForFolder(const std::string& startFolder, const std::string& title) override;
     std::string OpenFileName(const std::string& title, const std::string& filter, const std::string& start) override;
     std::string SaveFileName(const std::string& title, const std::string& filter, const std::string& start) override;

@@ -1,10 +1,10 @@
 #include "app/AboutWindow.h"
 
+#include "app/Startup.h"
+#include "core/Settings.h"
+#include "platform/Shell.h"
 #include "widgets/ButtonSkin.h"
 #include "widgets/LinkLabelWidget.h"
-#include "core/Settings.h"
-#include "app/Startup.h"
-#include "platform/Shell.h"
 
 #include <QEvent>
 #include <QGridLayout>

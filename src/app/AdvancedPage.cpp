@@ -1,8 +1,8 @@
 #include "app/AdvancedPage.h"
 
+#include "core/SessionState.h"
 #include "widgets/ButtonSkin.h"
 #include "widgets/LinkLabelWidget.h"
-#include "core/SessionState.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -12,7 +12,8 @@
 namespace kvl {
 
 TBasicCriteriaPage::TBasicCriteriaPage(CriteriaPage& model, QWidget* parent)
-    : TCriteriaPageWidget(model, "", "Find files that are stored more than once: by name, by content or by a similar name.", parent)
+    : TCriteriaPageWidget(
+          model, "", "Find files that are stored more than once: by name, by content or by a similar name.", parent)
 {
     setObjectName("pageBasic");
     AddMode(ScanMode::SameName, "rbScanFileName", "Scan for same name");
@@ -42,7 +43,10 @@ TBasicCriteriaPage::TBasicCriteriaPage(CriteriaPage& model, QWidget* parent)
         rb->setObjectName(c.name);
         filters_.emplace_back(c.filter, rb);
         BasicFilter f = c.filter;
-        connect(rb, &QRadioButton::clicked, this, [this, f] { Model().ChooseBasicFilter(f); Changed(); });
+        connect(rb, &QRadioButton::clicked, this, [this, f] {
+            Model().ChooseBasicFilter(f);
+            Changed();
+        });
         if (c.filter == BasicFilter::CustomTypes) {
             auto* row = new QHBoxLayout;
             row->setSpacing(6);
@@ -60,7 +64,10 @@ TBasicCriteriaPage::TBasicCriteriaPage(CriteriaPage& model, QWidget* parent)
 
     cbProtectFile_ = AddTick(DontScanLayout()->parentWidget(), "cbProtectFile",
                              "Protect other system files (*.sys,*.ocx,*.drv,*.dll)");
-    connect(cbProtectFile_, &QCheckBox::clicked, this, [this](bool on) { Model().protectSystemFiles = on; Changed(); });
+    connect(cbProtectFile_, &QCheckBox::clicked, this, [this](bool on) {
+        Model().protectSystemFiles = on;
+        Changed();
+    });
     Refresh();
 }
 

@@ -92,7 +92,8 @@ TBookmarkPage::TBookmarkPage(QWidget* parent) : QWidget(parent)
     v->addLayout(row);
     v->addStretch(1);
 
-    connect(rbBMName, &QRadioButton::toggled, this, [this](bool on) { cbBMSecond->setText(on ? "Same URL" : "Same name"); });
+    connect(rbBMName, &QRadioButton::toggled, this,
+            [this](bool on) { cbBMSecond->setText(on ? "Same URL" : "Same name"); });
 }
 
 int16_t TBookmarkPage::ScanCaseOfMode() const { return rbBMUrl->isChecked() ? 13 : 12; }

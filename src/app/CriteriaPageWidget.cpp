@@ -106,15 +106,27 @@ TCriteriaPageWidget::TCriteriaPageWidget(CriteriaPage& model, const QString& suf
     grid->setColumnStretch(1, 1);
 
     cbDate_ = AddTick(also, Name("cbDate"), "Same date");
-    connect(cbDate_, &QCheckBox::clicked, this, [this](bool on) { model_.sameDate = on; Changed(); });
+    connect(cbDate_, &QCheckBox::clicked, this, [this](bool on) {
+        model_.sameDate = on;
+        Changed();
+    });
     cbSize_ = AddTick(also, Name("cbSize"), "Same size");
-    connect(cbSize_, &QCheckBox::clicked, this, [this](bool on) { model_.sameSize = on; Changed(); });
+    connect(cbSize_, &QCheckBox::clicked, this, [this](bool on) {
+        model_.sameSize = on;
+        Changed();
+    });
     chkNameSimilarity_ = AddTickWithNumber(also, Name("chkNameSimilarity"), "Name Similarity                  %",
                                            "Name Similarity ", Name("sedSimilarName"), 1, 100, &sedSimilarName_);
-    connect(chkNameSimilarity_, &QCheckBox::clicked, this, [this](bool on) { model_.ClickNameSimilarity(on); Changed(); });
+    connect(chkNameSimilarity_, &QCheckBox::clicked, this, [this](bool on) {
+        model_.ClickNameSimilarity(on);
+        Changed();
+    });
     connect(sedSimilarName_, &QSpinBox::valueChanged, this, [this](int v) { model_.SetNameSimilarityPercent(v); });
     cbExtension_ = AddTick(also, Name("cbExtension"), "Same file extension");
-    connect(cbExtension_, &QCheckBox::clicked, this, [this](bool on) { model_.sameExtension = on; Changed(); });
+    connect(cbExtension_, &QCheckBox::clicked, this, [this](bool on) {
+        model_.sameExtension = on;
+        Changed();
+    });
 
     auto* minRow = new QHBoxLayout;
     minRow->setSpacing(6);
@@ -130,12 +142,21 @@ TCriteriaPageWidget::TCriteriaPageWidget(CriteriaPage& model, const QString& suf
     minRow->addWidget(kb);
     minRow->addStretch(1);
     dontLayout_->addLayout(minRow);
-    connect(chkMinSize_, &QCheckBox::clicked, this, [this](bool on) { model_.minSize = on; Changed(); });
+    connect(chkMinSize_, &QCheckBox::clicked, this, [this](bool on) {
+        model_.minSize = on;
+        Changed();
+    });
     connect(sedMinSize_, &QSpinBox::valueChanged, this, [this](int v) { model_.SetMinSizeKB(v); });
     cbSkipZero_ = AddTick(dont, Name("cbSkipZero"), "Skip zero-size files");
-    connect(cbSkipZero_, &QCheckBox::clicked, this, [this](bool on) { model_.skipZeroSize = on; Changed(); });
+    connect(cbSkipZero_, &QCheckBox::clicked, this, [this](bool on) {
+        model_.skipZeroSize = on;
+        Changed();
+    });
     cbProtectFolder_ = AddTick(dont, Name("cbProtectFolder"), "Protect system folders");
-    connect(cbProtectFolder_, &QCheckBox::clicked, this, [this](bool on) { model_.protectSystemFolders = on; Changed(); });
+    connect(cbProtectFolder_, &QCheckBox::clicked, this, [this](bool on) {
+        model_.protectSystemFolders = on;
+        Changed();
+    });
 }
 
 QRadioButton* TCriteriaPageWidget::AddMode(ScanMode mode, const QString& name, const QString& text)
@@ -144,7 +165,10 @@ QRadioButton* TCriteriaPageWidget::AddMode(ScanMode mode, const QString& name, c
     rb->setObjectName(name);
     modeLayout_->addWidget(rb);
     modes_.emplace_back(mode, rb);
-    connect(rb, &QRadioButton::clicked, this, [this, mode] { model_.ChooseMode(mode); Changed(); });
+    connect(rb, &QRadioButton::clicked, this, [this, mode] {
+        model_.ChooseMode(mode);
+        Changed();
+    });
     return rb;
 }
 
@@ -160,8 +184,14 @@ void TCriteriaPageWidget::AddTypeChoice(const QString& allText, const QString& a
     rbSpecificTypes_->setObjectName(specificName);
     filterLayout_->addWidget(rbAllTypes_);
     filterLayout_->addWidget(rbSpecificTypes_);
-    connect(rbAllTypes_, &QRadioButton::clicked, this, [this] { model_.ChooseSpecificTypes(false); Changed(); });
-    connect(rbSpecificTypes_, &QRadioButton::clicked, this, [this] { model_.ChooseSpecificTypes(true); Changed(); });
+    connect(rbAllTypes_, &QRadioButton::clicked, this, [this] {
+        model_.ChooseSpecificTypes(false);
+        Changed();
+    });
+    connect(rbSpecificTypes_, &QRadioButton::clicked, this, [this] {
+        model_.ChooseSpecificTypes(true);
+        Changed();
+    });
 
     typesBox_ = new QGroupBox(filterGroup_);
     typesBox_->setObjectName(boxName);
@@ -172,7 +202,10 @@ void TCriteriaPageWidget::AddTypeChoice(const QString& allText, const QString& a
         tick->setObjectName(names[i]);
         grid->addWidget(tick, int(i) / columns, int(i) % columns);
         typeTicks_.push_back(tick);
-        connect(tick, &QCheckBox::clicked, this, [this, i](bool on) { model_.SetTypeBox(int(i), on); Changed(); });
+        connect(tick, &QCheckBox::clicked, this, [this, i](bool on) {
+            model_.SetTypeBox(int(i), on);
+            Changed();
+        });
     }
     filterLayout_->addWidget(typesBox_);
 }

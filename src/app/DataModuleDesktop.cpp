@@ -1,7 +1,7 @@
 #include "app/DataModuleDesktop.h"
 
-#include "widgets/ImageListsSkin.h"
 #include "core/Settings.h"
+#include "widgets/ImageListsSkin.h"
 
 namespace kvl {
 

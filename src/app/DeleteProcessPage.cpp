@@ -1,12 +1,12 @@
 #include "app/DeleteProcessPage.h"
 
-#include "core/Dialogs.h"
 #include "app/FinishPage.h"
 #include "app/MainWindow.h"
 #include "app/OutlookPage.h"
-#include "widgets/PictureButtonWidget.h"
 #include "app/ResultPage.h"
+#include "core/Dialogs.h"
 #include "results/ui/DeletionOptionsWidget.h"
+#include "widgets/PictureButtonWidget.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -44,21 +44,20 @@ TFinishPage::TFinishPage(QWidget* parent) : QWidget(parent)
     v->addWidget(grpResults);
 }
 
-void TFinishPage::SetFailureRed(bool red)
-{
-    labFail->setStyleSheet(red ? "color: #D32F2F;" : "color: black;");
-}
+void TFinishPage::SetFailureRed(bool red) { labFail->setStyleSheet(red ? "color: #D32F2F;" : "color: black;"); }
 
 void TFinishPage::ShowReport(const FinishReport& report)
 {
     lstvFinish->clear();
     for (const FinishRow& row : report.rows) {
-        auto* item = new QTreeWidgetItem(lstvFinish, {QString::fromStdString(row.caption), QString::fromStdString(row.status)});
+        auto* item =
+            new QTreeWidgetItem(lstvFinish, {QString::fromStdString(row.caption), QString::fromStdString(row.status)});
         item->setTextAlignment(1, Qt::AlignCenter);
         if (!row.reason.empty())
             for (int column : {0, 1})
                 item->setToolTip(column, QString::fromStdString(row.reason));
-        item->setForeground(1, FinishReport::StatusRed(row.status) ? QColor(0xD3, 0x2F, 0x2F) : QColor(0x16, 0x9C, 0x5B));
+        item->setForeground(1,
+                            FinishReport::StatusRed(row.status) ? QColor(0xD3, 0x2F, 0x2F) : QColor(0x16, 0x9C, 0x5B));
     }
     labFound->setText(QString::fromStdString(report.foundLine));
     labSuccess->setText(QString::fromStdString(report.successLine));

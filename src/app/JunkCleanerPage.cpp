@@ -66,7 +66,8 @@ void TJunkCleanerPage::SetJunkTypes(const std::vector<std::pair<std::string, std
 {
     lvJunkType->clear();
     for (const auto& [mask, description] : types) {
-        auto* item = new QTreeWidgetItem(lvJunkType, {QString::fromStdString(mask), QString::fromStdString(description)});
+        auto* item =
+            new QTreeWidgetItem(lvJunkType, {QString::fromStdString(mask), QString::fromStdString(description)});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Checked);
     }

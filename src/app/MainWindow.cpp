@@ -4,42 +4,41 @@
 #include "app/AdvancedPage.h"
 #include "app/BasicCriteriaPage.h"
 #include "app/BookmarkPage.h"
-#include "widgets/ButtonSkin.h"
 #include "app/DeleteProcessPage.h"
-#include "core/Dialogs.h"
-#include "scan/ui/DriveTreeView.h"
 #include "app/ExcelCleanerPage.h"
 #include "app/FinishPage.h"
 #include "app/JunkCleanerPage.h"
-#include "widgets/LinkLabelWidget.h"
 #include "app/MusicCriteriaPage.h"
 #include "app/OutlookPage.h"
 #include "app/PhotoCriteriaPage.h"
-#include "widgets/PictureButtonWidget.h"
 #include "app/PulverizerPage.h"
-#include "results/ui/ResultListItemModel.h"
+#include "app/ResultActionsDesktop.h"
 #include "app/ResultPage.h"
 #include "app/ScanProcessPage.h"
-#include "core/Settings.h"
 #include "app/Startup.h"
 #include "app/SyncPage.h"
+#include "core/Dialogs.h"
+#include "core/Settings.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
-#include "results/ui/DeletionOptionsWidget.h"
-#include "app/ResultActionsDesktop.h"
 #include "results/ResultList.h"
 #include "results/ScanLog.h"
-#include "scan/ui/AddFileTypeDialog.h"
+#include "results/ui/DeletionOptionsWidget.h"
+#include "results/ui/ResultListItemModel.h"
 #include "scan/ScanInputCheck.h"
 #include "scan/ScanProgress.h"
 #include "scan/Traversal.h"
+#include "scan/ui/AddFileTypeDialog.h"
+#include "scan/ui/DriveTreeView.h"
+#include "widgets/ButtonSkin.h"
+#include "widgets/LinkLabelWidget.h"
+#include "widgets/PictureButtonWidget.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
-#include <QProgressBar>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -48,6 +47,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSizeGrip>
@@ -280,24 +280,37 @@ void TDeleteDuplicatesForm::BuildMenus()
         const char* text;
         int32_t tool;
     };
-    for (ToolEntry e : {ToolEntry{"Basic  ", soBasic}, {"Outlook  ", soOutlook}, {"Music  ", soMusic}, {"Picture  ", soPicture}})
+    for (ToolEntry e :
+         {ToolEntry{"Basic  ", soBasic}, {"Outlook  ", soOutlook}, {"Music  ", soMusic}, {"Picture  ", soPicture}})
         mnuDuplicate->addAction(e.text, this, [this, tool = e.tool] { ToolButtonClick(tool); });
     mnuDuplicate->addSeparator();
-    mnuDuplicate->addAction("History  ", this, [this] { if (onHistory) onHistory(); });
+    mnuDuplicate->addAction("History  ", this, [this] {
+        if (onHistory)
+            onHistory();
+    });
     mnuDuplicate->addSeparator();
     mnuDuplicate->addAction("Exit", this, &QWidget::close);
 
     mnuActions = new QMenu(this);
     mnuActions->setObjectName("mnuActions");
-    for (ToolEntry e : {ToolEntry{"Pulverizer", soPulverizer}, {"Folder Match", soSync}, {"Junk File Cleaner", soJunk},
-                        {"Excel Duplicate Finder", soExcel}, {"Bookmark Cleaner", soBookmark}})
+    for (ToolEntry e : {ToolEntry{"Pulverizer", soPulverizer},
+                        {"Folder Match", soSync},
+                        {"Junk File Cleaner", soJunk},
+                        {"Excel Duplicate Finder", soExcel},
+                        {"Bookmark Cleaner", soBookmark}})
         mnuActions->addAction(e.text, this, [this, tool = e.tool] { ToolButtonClick(tool); });
     mnuActions->addSeparator();
-    mnuActions->addAction("Options", this, [this] { if (onOptions) onOptions(); });
+    mnuActions->addAction("Options", this, [this] {
+        if (onOptions)
+            onOptions();
+    });
 
     mnuHelp = new QMenu(this);
     mnuHelp->setObjectName("mnuHelp");
-    mnuHelp->addAction("Update", this, [this] { if (onUpdate) onUpdate(); });
+    mnuHelp->addAction("Update", this, [this] {
+        if (onUpdate)
+            onUpdate();
+    });
     mnuHelp->addAction("Help", this, [] {
         std::string home = ProgramInfo().HomeUrl.empty() ? std::string(kHomeUrl) : ProgramInfo().HomeUrl;
         Shell().OpenUrl(home + "/help");
@@ -310,8 +323,14 @@ void TDeleteDuplicatesForm::BuildMenus()
         m->setStyleSheet(kMenuStyle);
 
     // The Duplicate and Actions menus wait while a scan runs; Help never does.
-    connect(labDuplicateMenu, &TLinkLabel::clicked, this, [this] { if (!state_.Busy) PopupBelow(mnuDuplicate, labDuplicateMenu); });
-    connect(labActionsMenu, &TLinkLabel::clicked, this, [this] { if (!state_.Busy) PopupBelow(mnuActions, labActionsMenu); });
+    connect(labDuplicateMenu, &TLinkLabel::clicked, this, [this] {
+        if (!state_.Busy)
+            PopupBelow(mnuDuplicate, labDuplicateMenu);
+    });
+    connect(labActionsMenu, &TLinkLabel::clicked, this, [this] {
+        if (!state_.Busy)
+            PopupBelow(mnuActions, labActionsMenu);
+    });
     connect(labHelpMenu, &TLinkLabel::clicked, this, [this] { PopupBelow(mnuHelp, labHelpMenu); });
     connect(new QShortcut(QKeySequence("Alt+D"), this), &QShortcut::activated, labDuplicateMenu, &TLinkLabel::clicked);
     connect(new QShortcut(QKeySequence("Alt+A"), this), &QShortcut::activated, labActionsMenu, &TLinkLabel::clicked);
@@ -339,10 +358,7 @@ void TDeleteDuplicatesForm::BuildDrivePanel()
     v->addWidget(tvDiskDir, 1);
 }
 
-void TDeleteDuplicatesForm::ResetDriveTree()
-{
-    tvDiskDir->Refill(ProgramInfo().ScanNetworkDrive);
-}
+void TDeleteDuplicatesForm::ResetDriveTree() { tvDiskDir->Refill(ProgramInfo().ScanNetworkDrive); }
 
 void TDeleteDuplicatesForm::BuildPages()
 {
@@ -590,7 +606,7 @@ void TDeleteDuplicatesForm::ResetCriteria()
     resultPage->model->RowsChanged();
     resultPage->chkSelectAll->setChecked(false);
     resultPage->grpDeleteOption->SetOption(state_.ScanObject == soJunk ? DeletionOption::DeleteDirectly
-                                                                      : DeletionOption::RecycleBin);
+                                                                       : DeletionOption::RecycleBin);
 
     finishPage->lstvFinish->clear();
     pulverizerPage->RemoveTickedRows();
@@ -606,8 +622,8 @@ void TDeleteDuplicatesForm::ResetCriteria()
 void TDeleteDuplicatesForm::ShowRunPage(int16_t pageState)
 {
     panDrive->hide();
-    for (TPictureButton* b : {BackButton, ScanNowButton, PauseButton, StopButton, DeleteButton, ZoomInButton,
-                              FinishButton, ExportButton})
+    for (TPictureButton* b :
+         {BackButton, ScanNowButton, PauseButton, StopButton, DeleteButton, ZoomInButton, FinishButton, ExportButton})
         b->hide();
     state_.PageState = pageState;
     switch (pageState) {
@@ -784,9 +800,7 @@ void TDeleteDuplicatesForm::ShowRunEnd(int32_t tool)
     case soExcel: // its results have a window of their own
         FinishButtonClick();
         break;
-    case soPulverizer:
-        ShowRunPage(pgFinish);
-        break;
+    case soPulverizer: ShowRunPage(pgFinish); break;
     default: {
         // Sorting a large result and copying it for the log take a while:
         // the window goes on answering meanwhile (the run is still busy,

@@ -3,8 +3,8 @@
 // window with a header of tool buttons and menus, the drive panel, the
 // notebook of 14 pages and the bar of picture buttons. It owns the state a
 // run shares (SessionState), the criteria pages' model and the run control.
-#include "core/SessionState.h"
 #include "app/ToolSetup.h"
+#include "core/SessionState.h"
 #include "scan/DriveTree.h"
 #include "scan/ScanCriteria.h"
 

@@ -7,7 +7,10 @@
 namespace kvl {
 
 TMusicCriteriaPage::TMusicCriteriaPage(CriteriaPage& model, QWidget* parent)
-    : TCriteriaPageWidget(model, "_Music", "Find songs stored more than once: by name, by content, by the title in their tags or by a similar name.", parent)
+    : TCriteriaPageWidget(
+          model, "_Music",
+          "Find songs stored more than once: by name, by content, by the title in their tags or by a similar name.",
+          parent)
 {
     setObjectName("pageMusic");
     AddMode(ScanMode::SameName, "rbScanFileName_Music", "Scan for same name");
@@ -19,7 +22,10 @@ TMusicCriteriaPage::TMusicCriteriaPage(CriteriaPage& model, QWidget* parent)
     FilterLayout()->addStretch(1);
 
     cbArtist_ = AddTick(AlsoHaveLayout()->parentWidget(), "cbArtist_Music", "Same artist");
-    connect(cbArtist_, &QCheckBox::clicked, this, [this](bool on) { Model().sameArtist = on; Changed(); });
+    connect(cbArtist_, &QCheckBox::clicked, this, [this](bool on) {
+        Model().sameArtist = on;
+        Changed();
+    });
     Refresh();
 }
 

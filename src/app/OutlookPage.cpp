@@ -45,7 +45,8 @@ TOutlookPage::TOutlookPage(QWidget* parent) : QWidget(parent)
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(16, 14, 16, 10);
     v->setSpacing(10);
-    auto* intro = new QLabel("Find mails and contacts stored more than once in Outlook, or search an Outlook Express store.", this);
+    auto* intro = new QLabel(
+        "Find mails and contacts stored more than once in Outlook, or search an Outlook Express store.", this);
     intro->setProperty("role", "intro");
     intro->setWordWrap(true);
     v->addWidget(intro);
@@ -81,12 +82,27 @@ TOutlookPage::TOutlookPage(QWidget* parent) : QWidget(parent)
     v->addWidget(grpCriteria);
     v->addStretch(1);
 
-    connect(rbOutlook, &QRadioButton::toggled, this, [this](bool on) { if (on) TypeChanged(); });
-    connect(rbOutlookExpress, &QRadioButton::toggled, this, [this](bool on) { if (on) TypeChanged(); });
-    connect(rbEmail, &QRadioButton::toggled, this, [this](bool on) { if (on) ObjectChanged(); });
-    connect(rbLinkman, &QRadioButton::toggled, this, [this](bool on) { if (on) ObjectChanged(); });
+    connect(rbOutlook, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            TypeChanged();
+    });
+    connect(rbOutlookExpress, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            TypeChanged();
+    });
+    connect(rbEmail, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            ObjectChanged();
+    });
+    connect(rbLinkman, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            ObjectChanged();
+    });
     for (QRadioButton* rb : {rbScanSubject, rbScanContent, rbScanNick})
-        connect(rb, &QRadioButton::toggled, this, [this](bool on) { if (on) ModeChanged(); });
+        connect(rb, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                ModeChanged();
+        });
     Reset();
 }
 
@@ -120,9 +136,11 @@ void TOutlookPage::ModeChanged()
     bool contacts = Contacts();
     const char* caption = "Scan Criteria For Duplicates With The Same Nickname";
     if (rbScanSubject->isChecked())
-        caption = contacts ? "Scan Criteria For Duplicates With The Same Name" : "Scan Criteria For Duplicates With The Same Subject";
+        caption = contacts ? "Scan Criteria For Duplicates With The Same Name"
+                           : "Scan Criteria For Duplicates With The Same Subject";
     else if (rbScanContent->isChecked())
-        caption = contacts ? "Scan Criteria For Duplicates With The Same Email" : "Scan Criteria For Duplicates With The Same Content";
+        caption = contacts ? "Scan Criteria For Duplicates With The Same Email"
+                           : "Scan Criteria For Duplicates With The Same Content";
     grpCriteria->setTitle(caption);
 }
 

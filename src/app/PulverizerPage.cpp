@@ -1,10 +1,10 @@
 #include "app/PulverizerPage.h"
 
-#include "core/Dialogs.h"
 #include "app/FinishPage.h"
-#include "widgets/LinkLabelWidget.h"
 #include "app/MainWindow.h"
 #include "app/ScanProcessPage.h"
+#include "core/Dialogs.h"
+#include "widgets/LinkLabelWidget.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -133,26 +133,29 @@ void TPulverizerPage::SortByColumn(int column)
 void ConnectEraseRun(TDeleteDuplicatesForm& form)
 {
     TDeleteDuplicatesForm* f = &form;
-    form.SetToolScan(soPulverizer, {
-        [f] { return ConfirmErase(f->pulverizerPage->Items()); },
-        [f] {
-            // An erase has no gauge and no remaining time.
-            TScanProcessPage* scan = f->scanPage;
-            QWidget* remainingCaption = scan->findChild<QWidget*>("labRemainingCaption");
-            for (QWidget* w : {static_cast<QWidget*>(scan->pbScan), static_cast<QWidget*>(scan->labRemaining), remainingCaption})
-                if (w)
-                    w->hide();
-            EraseHooks hooks;
-            // Inside one file only painting goes on.
-            hooks.paint = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-            FinishReport report;
-            EraseSelected(f->pulverizerPage->Items(), f->Run(), report, hooks);
-            f->finishPage->ShowReport(report);
-            // The other tools' runs show them again.
-            for (QWidget* w : {static_cast<QWidget*>(scan->pbScan), static_cast<QWidget*>(scan->labRemaining), remainingCaption})
-                if (w)
-                    w->show();
-        }});
+    form.SetToolScan(soPulverizer, {[f] { return ConfirmErase(f->pulverizerPage->Items()); },
+                                    [f] {
+                                        // An erase has no gauge and no remaining time.
+                                        TScanProcessPage* scan = f->scanPage;
+                                        QWidget* remainingCaption = scan->findChild<QWidget*>("labRemainingCaption");
+                                        for (QWidget* w : {static_cast<QWidget*>(scan->pbScan),
+                                                           static_cast<QWidget*>(scan->labRemaining), remainingCaption})
+                                            if (w)
+                                                w->hide();
+                                        EraseHooks hooks;
+                                        // Inside one file only painting goes on.
+                                        hooks.paint = [] {
+                                            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                                        };
+                                        FinishReport report;
+                                        EraseSelected(f->pulverizerPage->Items(), f->Run(), report, hooks);
+                                        f->finishPage->ShowReport(report);
+                                        // The other tools' runs show them again.
+                                        for (QWidget* w : {static_cast<QWidget*>(scan->pbScan),
+                                                           static_cast<QWidget*>(scan->labRemaining), remainingCaption})
+                                            if (w)
+                                                w->show();
+                                    }});
 }
 
 } // namespace kvl

@@ -68,7 +68,7 @@ std::string QtDialogs::SaveFileName(const std::string& title, const std::string&
 }
 
 std::vector<std::string> QtDialogs::OpenFileNames(const std::string& title, const std::string& filter,
-                                                 const std::string& start)
+                                                  const std::string& start)
 {
     std::vector<std::string> paths;
     for (const QString& p : QFileDialog::getOpenFileNames(QApplication::activeWindow(), Q(title), Q(start), Q(filter)))

@@ -1,11 +1,11 @@
 #include "app/ResultActionsDesktop.h"
 
 #include "app/DeleteProcessPage.h"
-#include "app/MainWindow.h"
-#include "widgets/PictureButtonWidget.h"
-#include "app/PulverizerPage.h"
 #include "app/ExportDialog.h"
+#include "app/MainWindow.h"
+#include "app/PulverizerPage.h"
 #include "app/ZoomInWindow.h"
+#include "widgets/PictureButtonWidget.h"
 
 namespace kvl {
 

@@ -1,12 +1,12 @@
 #include "app/ResultPage.h"
 
-#include "results/ui/ResultListItemModel.h"
-#include "results/ui/ResultListView.h"
 #include "core/Settings.h"
 #include "platform/Shell.h"
-#include "results/ui/DeletionOptionsWidget.h"
 #include "results/ResultList.h"
 #include "results/ResultRowOpen.h"
+#include "results/ui/DeletionOptionsWidget.h"
+#include "results/ui/ResultListItemModel.h"
+#include "results/ui/ResultListView.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

@@ -115,7 +115,8 @@ void TScanProcessPage::SetGauge(int64_t maximum, int64_t position)
 
 void TScanProcessPage::SetMessage(const QString& text)
 {
-    labMessage->setText(labMessage->fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(100, labMessage->width())));
+    labMessage->setText(
+        labMessage->fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(100, labMessage->width())));
     labMessage->setToolTip(text);
 }
 

@@ -1,8 +1,8 @@
 #include "app/SplashWindow.h"
 
-#include "widgets/ButtonSkin.h"
-#include "core/Settings.h"
 #include "app/Startup.h"
+#include "core/Settings.h"
+#include "widgets/ButtonSkin.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -35,7 +35,8 @@ TStartForm::TStartForm(QWidget* parent) : QWidget(parent)
     tagline->setStyleSheet("color: #5B6778;");
     labVersion = new QLabel(QString("Version: %1").arg(QString::fromStdString(ProgramVersion())), this);
     labVersion->setObjectName("labVersion");
-    auto* home = new QLabel(QString::fromStdString(ProgramInfo().HomeUrl.empty() ? kHomeUrl : ProgramInfo().HomeUrl), this);
+    auto* home =
+        new QLabel(QString::fromStdString(ProgramInfo().HomeUrl.empty() ? kHomeUrl : ProgramInfo().HomeUrl), this);
     home->setObjectName("labHomePage");
     home->setStyleSheet("color: #0D56EA;");
     auto* rights = new QLabel("\u00A9 The Kelvane developers. All rights reserved.", this);

@@ -28,8 +28,8 @@ private:
     RegistryStore registry_;
 };
 
-extern const char* const kHkcu;  // "HKEY_CURRENT_USER"
-extern const char* const kHklm;  // "HKEY_LOCAL_MACHINE"
+extern const char* const kHkcu; // "HKEY_CURRENT_USER"
+extern const char* const kHklm; // "HKEY_LOCAL_MACHINE"
 
 // True when "setup" under HKCU "SOFTWARE\Kelvane" was "1"; deletes it always.
 bool TakeSetupFlag(RegistryStore& registry);

@@ -1,15 +1,15 @@
 #include "app/KelvaneStart.h"
 
-#include "widgets/ButtonSkin.h"
 #include "app/DataModuleDesktop.h"
 #include "app/MainWindow.h"
-#include "core/Settings.h"
 #include "app/SplashWindow.h"
 #include "app/Startup.h"
+#include "core/Settings.h"
 #include "platform/AppPaths.h"
 #include "platform/DesktopShell.h"
-#include "platform/SingleInstance.h"
 #include "platform/ProcessLimits.h"
+#include "platform/SingleInstance.h"
+#include "widgets/ButtonSkin.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -38,8 +38,10 @@ TSyncPage::TSyncPage(QWidget* parent) : QWidget(parent)
         QLineEdit* target = e;
         connect(b, &QPushButton::clicked, this, [this, target] { Browse(target); });
     };
-    folderRow(0, "Left Folder", "edtLeftFolder", "btnLeftFolder", "Click me to open left folder", edtLeftFolder, btnLeftFolder);
-    folderRow(1, "Right Folder", "edtRightFolder", "btnRightFolder", "Click me to open right folder", edtRightFolder, btnRightFolder);
+    folderRow(0, "Left Folder", "edtLeftFolder", "btnLeftFolder", "Click me to open left folder", edtLeftFolder,
+              btnLeftFolder);
+    folderRow(1, "Right Folder", "edtRightFolder", "btnRightFolder", "Click me to open right folder", edtRightFolder,
+              btnRightFolder);
     v->addWidget(panFolderChoice);
 
     tvSync = new QTreeWidget(this);

@@ -27,10 +27,7 @@ int CriteriaPageOf(int32_t tool)
     }
 }
 
-bool UsesDrivePanel(int32_t tool)
-{
-    return tool == soBasic || tool == soMusic || tool == soPicture || tool == soJunk;
-}
+bool UsesDrivePanel(int32_t tool) { return tool == soBasic || tool == soMusic || tool == soPicture || tool == soJunk; }
 
 ToolSetup ToolSetupOf(int32_t tool)
 {
@@ -47,7 +44,7 @@ ToolSetup ToolSetupOf(int32_t tool)
         s.scanCase = 1;
         break;
     case soOutlook:
-        s.columns = {{"Subject", L, 310}, {"Size", C, 65}, {"Received", C, 105}, {"From", C, 105},
+        s.columns = {{"Subject", L, 310}, {"Size", C, 65},      {"Received", C, 105}, {"From", C, 105},
                      {"Group", C, 45},    {"ResultFlag", C, 0}, {"EntryID", C, 0}};
         s.scanCase = 5;
         s.resultBottomHeight = 80;
@@ -80,8 +77,7 @@ ToolSetup ToolSetupOf(int32_t tool)
         s.successLine = "0 items have been erased successfully.";
         s.failLine = "Fail to erase 0 items.";
         break;
-    case soSync:
-        break;
+    case soSync: break;
     case soExcel:
         s.excelTitle = "Excel Duplicate Finder can scan duplicate content of selected Excel list.\rPlease "
                        "select the Excel file you want to scan, choose the Field as the scan condition and "
@@ -93,8 +89,11 @@ ToolSetup ToolSetupOf(int32_t tool)
         s.filesInGroups = "Records in duplicate groups:";
         break;
     case soJunk:
-        s.columns = {{"Name and Path", L, 355}, {"File Size", C, 55}, {"Modified", C, 105},
-                     {"Created", C, 105},       {"ResultFlag", C, 0}};
+        s.columns = {{"Name and Path", L, 355},
+                     {"File Size", C, 55},
+                     {"Modified", C, 105},
+                     {"Created", C, 105},
+                     {"ResultFlag", C, 0}};
         s.filesInGroups = "Junk Files Number:";
         s.note = "* Double click to open  your specified file\r";
         s.finishColumn = "File";
@@ -102,8 +101,12 @@ ToolSetup ToolSetupOf(int32_t tool)
         s.selectAll = "Select All Junk Files";
         break;
     case soBookmark:
-        s.columns = {{"Bookmark Name/URL", L, 310}, {"Browser", C, 60}, {"Similarity", C, 55},
-                     {"Description", L, 165},       {"Group", C, 43},   {"ResultFlag", C, 0},
+        s.columns = {{"Bookmark Name/URL", L, 310},
+                     {"Browser", C, 60},
+                     {"Similarity", C, 55},
+                     {"Description", L, 165},
+                     {"Group", C, 43},
+                     {"ResultFlag", C, 0},
                      {"ID", C, 0}};
         s.resultBottomHeight = 80;
         s.bookmarkTitle = "Bookmark Cleaner scan and clean duplicate bookmarks of browsers. \rSupport Internet "
@@ -118,8 +121,7 @@ ToolSetup ToolSetupOf(int32_t tool)
         s.note = "* Make sure that you want to delete the bookmark, delete will not be able to resume.";
         s.resultContextMenu = false;
         break;
-    default:
-        break;
+    default: break;
     }
     return s;
 }

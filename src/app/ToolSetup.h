@@ -12,8 +12,8 @@
 namespace kvl {
 
 struct ToolSetup {
-    int page = 0;                 // criteria page (PageIndex)
-    int16_t scanCase = -1;        // -1 leaves ScanCase as it was
+    int page = 0;          // criteria page (PageIndex)
+    int16_t scanCase = -1; // -1 leaves ScanCase as it was
     std::vector<ColumnSpec> columns;
 
     bool drivePanel = false;

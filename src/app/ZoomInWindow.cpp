@@ -3,15 +3,15 @@
 #include "app/DeleteProcessPage.h"
 #include "app/MainWindow.h"
 #include "app/OutlookPage.h"
-#include "widgets/PictureButtonWidget.h"
-#include "results/ui/ResultListItemModel.h"
-#include "results/ui/ResultListView.h"
 #include "app/ResultPage.h"
 #include "core/Settings.h"
 #include "platform/Shell.h"
-#include "results/ui/DeletionOptionsWidget.h"
 #include "results/ResultList.h"
 #include "results/ResultRowOpen.h"
+#include "results/ui/DeletionOptionsWidget.h"
+#include "results/ui/ResultListItemModel.h"
+#include "results/ui/ResultListView.h"
+#include "widgets/PictureButtonWidget.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -117,13 +117,15 @@ TfrmZoomIn::TfrmZoomIn(TDeleteDuplicatesForm& form, QWidget* parent) : QDialog(p
     chkSelectAll->setText(page->chkSelectAll->text());
     grpDeleteOption->setTitle(page->grpDeleteOption->title());
     grpDeleteOption->setVisible(!page->grpDeleteOption->isHidden());
-    panStatus->setFixedHeight(page->panBottom->height() > 0 ? page->panBottom->height() : page->panBottom->minimumHeight());
+    panStatus->setFixedHeight(page->panBottom->height() > 0 ? page->panBottom->height()
+                                                            : page->panBottom->minimumHeight());
     if (page->chkSelectAll->isChecked()) {
         // Ticking the box runs its handler: the select-all rule applies again.
         chkSelectAll->setChecked(true);
         SelectAllClick(true);
     }
-    DeleteButton->setVisible(!(form.State().ScanObject == soOutlook && form.outlookPage->rbOutlookExpress->isChecked()));
+    DeleteButton->setVisible(
+        !(form.State().ScanObject == soOutlook && form.outlookPage->rbOutlookExpress->isChecked()));
     grpDeleteOption->SetOption(page->grpDeleteOption->Option());
 
     connect(chkSelectAll, &QCheckBox::clicked, this, &TfrmZoomIn::SelectAllClick);

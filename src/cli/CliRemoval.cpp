@@ -20,7 +20,9 @@ namespace {
 class RemovalRunControl : public RunControl {
 public:
     RemovalRunControl(SessionState& state, const volatile std::sig_atomic_t& interrupted)
-        : RunControl(state), interrupted_(interrupted) {}
+        : RunControl(state), interrupted_(interrupted)
+    {
+    }
     void ProcessPendingMessages() override
     {
         if (interrupted_)

@@ -3,8 +3,8 @@
 // export file (--export), and the removal of the copies "Select All
 // Duplicates" ticks (--remove) with the Finish page printed instead of the
 // list. Without --remove nothing is ever removed.
-#include "core/SessionState.h"
 #include "cli/ScanOptions.h"
+#include "core/SessionState.h"
 #include "results/FinishReport.h"
 #include "results/Removal.h"
 #include "results/ResultList.h"

@@ -21,7 +21,8 @@ class JsonWriter : public ResultWriter {
 public:
     void Write(const SessionState& state, const ResultSummary&, std::FILE* out) override
     {
-        std::fprintf(out, "{\"scanObject\":%d,\"scanCase\":%d,\"groups\":[", int(state.ScanObject), int(state.ScanCase));
+        std::fprintf(out, "{\"scanObject\":%d,\"scanCase\":%d,\"groups\":[", int(state.ScanObject),
+                     int(state.ScanCase));
         bool firstGroup = true;
         for (const RowGroup& g : RowGroups(state)) {
             std::fprintf(out, "%s{\"group\":%d,\"files\":[", firstGroup ? "" : ",", g.groupId);

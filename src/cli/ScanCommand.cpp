@@ -56,10 +56,7 @@ std::string Lines(std::string text)
     return text;
 }
 
-std::string Count(int64_t n, const char* word)
-{
-    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
-}
+std::string Count(int64_t n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
 std::string PlaceText(const UnreadPlaces::Place& place)
 {
@@ -144,8 +141,10 @@ int RunFileScan(int argc, char** argv)
     ResultSummary summary = BuildResultRows(state, options.log);
     if (!options.remove.empty() && state.RunState == rsFinished && !state.ResultRows.empty() &&
         state.ScanCase != 2) // 2: same content
-        std::fprintf(stderr, "kelvane-scan: warning: --mode %s does not compare contents; the files removed may "
-                             "differ from the ones kept\n", options.mode.c_str());
+        std::fprintf(stderr,
+                     "kelvane-scan: warning: --mode %s does not compare contents; the files removed may "
+                     "differ from the ones kept\n",
+                     options.mode.c_str());
     int status = WriteRunOutput(state, options, summary, g_interrupted, stdout);
     if (status == 0 && !unread.startFolders.empty())
         status = 1;

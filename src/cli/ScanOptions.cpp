@@ -1,7 +1,7 @@
 #include "cli/ScanOptions.h"
 
-#include "core/SessionState.h"
 #include "cli/CliRemoval.h"
+#include "core/SessionState.h"
 #include "platform/FileFacts.h"
 #include "results/Export.h"
 
@@ -118,7 +118,10 @@ std::vector<std::string> SplitList(const std::string& text)
 
 } // namespace
 
-bool IsFolderOrLinkToOne(const std::string& path) { return IsFolder(path) || (PathExists(path) && IsFolder(path + "/")); }
+bool IsFolderOrLinkToOne(const std::string& path)
+{
+    return IsFolder(path) || (PathExists(path) && IsFolder(path + "/"));
+}
 
 int ParseOutputOption(const std::string& arg, const std::function<bool(std::string&)>& value, OutputOptions& o,
                       std::string& error)
@@ -223,24 +226,42 @@ bool ParseScanOptions(int argc, char** argv, ScanOptions& o, std::string& error)
         if (output < 0)
             return false;
         bool ok = true;
-        if (output > 0) continue;
-        else if (arg == "--") onlyFolders = true;
-        else if (arg == "--help" || arg == "-h") o.help = true;
-        else if (arg == "--mode") ok = takeValue() && (o.mode = value, o.modeGiven = true);
-        else if (arg == "--page") ok = takeValue() && (o.page = value, true);
-        else if (arg == "--filter") ok = takeValue() && (o.filter = value, true);
-        else if (arg == "--types") ok = takeValue() && (o.types = value, true);
-        else if (arg == "--same-date") o.sameDate = true;
-        else if (arg == "--same-size") o.sameSize = true;
-        else if (arg == "--same-extension") o.sameExtension = true;
-        else if (arg == "--no-same-extension") o.noSameExtension = true;
-        else if (arg == "--same-artist") o.sameArtist = true;
-        else if (arg == "--name-similarity") ok = number(1, 100, o.nameSimilarity);
-        else if (arg == "--picture-similarity") ok = number(1, 100, o.pictureSimilarity);
-        else if (arg == "--min-size") ok = number(1, 1000000, o.minSizeKB);
-        else if (arg == "--skip-zero") o.skipZero = true;
-        else if (arg == "--no-protect-system") o.noProtectSystem = true;
-        else if (arg == "--no-protect-system-files") o.noProtectSystemFiles = true;
+        if (output > 0)
+            continue;
+        else if (arg == "--")
+            onlyFolders = true;
+        else if (arg == "--help" || arg == "-h")
+            o.help = true;
+        else if (arg == "--mode")
+            ok = takeValue() && (o.mode = value, o.modeGiven = true);
+        else if (arg == "--page")
+            ok = takeValue() && (o.page = value, true);
+        else if (arg == "--filter")
+            ok = takeValue() && (o.filter = value, true);
+        else if (arg == "--types")
+            ok = takeValue() && (o.types = value, true);
+        else if (arg == "--same-date")
+            o.sameDate = true;
+        else if (arg == "--same-size")
+            o.sameSize = true;
+        else if (arg == "--same-extension")
+            o.sameExtension = true;
+        else if (arg == "--no-same-extension")
+            o.noSameExtension = true;
+        else if (arg == "--same-artist")
+            o.sameArtist = true;
+        else if (arg == "--name-similarity")
+            ok = number(1, 100, o.nameSimilarity);
+        else if (arg == "--picture-similarity")
+            ok = number(1, 100, o.pictureSimilarity);
+        else if (arg == "--min-size")
+            ok = number(1, 1000000, o.minSizeKB);
+        else if (arg == "--skip-zero")
+            o.skipZero = true;
+        else if (arg == "--no-protect-system")
+            o.noProtectSystem = true;
+        else if (arg == "--no-protect-system-files")
+            o.noProtectSystemFiles = true;
         else {
             error = "unknown option " + arg;
             return false;
@@ -258,9 +279,11 @@ bool ParseScanOptions(int argc, char** argv, ScanOptions& o, std::string& error)
 
 int32_t ApplyScanOptions(const ScanOptions& o, ScanCriteria& criteria, std::string& error)
 {
-    static const std::pair<const char*, ScanMode> kModes[] = {
-        {"name", ScanMode::SameName}, {"content", ScanMode::SameByte}, {"title", ScanMode::SongTitle},
-        {"similar-name", ScanMode::SimilarName}, {"similar-picture", ScanMode::SimilarPicture}};
+    static const std::pair<const char*, ScanMode> kModes[] = {{"name", ScanMode::SameName},
+                                                              {"content", ScanMode::SameByte},
+                                                              {"title", ScanMode::SongTitle},
+                                                              {"similar-name", ScanMode::SimilarName},
+                                                              {"similar-picture", ScanMode::SimilarPicture}};
     std::optional<ScanMode> mode;
     for (auto& [name, m] : kModes)
         if (o.mode == name)
@@ -272,7 +295,10 @@ int32_t ApplyScanOptions(const ScanOptions& o, ScanCriteria& criteria, std::stri
     std::string pageName = o.page;
     if (pageName.empty())
         pageName = *mode == ScanMode::SongTitle ? "music" : *mode == ScanMode::SimilarPicture ? "photo" : "basic";
-    const int32_t scanObject = pageName == "basic" ? soBasic : pageName == "music" ? soMusic : pageName == "photo" ? soPicture : 0;
+    const int32_t scanObject = pageName == "basic"   ? soBasic
+                               : pageName == "music" ? soMusic
+                               : pageName == "photo" ? soPicture
+                                                     : 0;
     if (!scanObject) {
         error = "--page takes basic, music or photo";
         return 0;
@@ -287,8 +313,9 @@ int32_t ApplyScanOptions(const ScanOptions& o, ScanCriteria& criteria, std::stri
 
     if (!o.filter.empty()) {
         static const std::pair<const char*, BasicFilter> kFilters[] = {
-            {"all", BasicFilter::AllFiles}, {"documents", BasicFilter::Documents}, {"custom", BasicFilter::CustomTypes},
-            {"zero", BasicFilter::ZeroSize}, {"pictures", BasicFilter::Pictures}, {"music", BasicFilter::Music},
+            {"all", BasicFilter::AllFiles},       {"documents", BasicFilter::Documents},
+            {"custom", BasicFilter::CustomTypes}, {"zero", BasicFilter::ZeroSize},
+            {"pictures", BasicFilter::Pictures},  {"music", BasicFilter::Music},
             {"video", BasicFilter::Video}};
         std::optional<BasicFilter> filter;
         for (auto& [name, f] : kFilters)

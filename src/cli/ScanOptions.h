@@ -12,10 +12,10 @@ namespace kvl::cli {
 
 // The output options every subcommand shares where they apply.
 struct OutputOptions {
-    std::string format = "text";        // text|fdupes|json
+    std::string format = "text";           // text|fdupes|json
     std::optional<std::string> exportFile; // --export: html, xml, csv or txt by its extension
-    bool log = false;                   // --log: the scan log, as with "Auto Log"
-    std::string remove;                 // --remove trash|delete|folder:DIR|erase
+    bool log = false;                      // --log: the scan log, as with "Auto Log"
+    std::string remove;                    // --remove trash|delete|folder:DIR|erase
 };
 
 // Takes arg when it is an output option (value() fetches its value); 1 when
@@ -29,11 +29,11 @@ bool CheckOutputOptions(const OutputOptions& o, std::string& error);
 bool IsFolderOrLinkToOne(const std::string& path);
 
 struct ScanOptions : OutputOptions {
-    std::string mode = "name";          // name|content|title|similar-name|similar-picture
-    bool modeGiven = false;             // --mode was on the command line
-    std::string page;                   // basic|music|photo; empty: the page the mode needs
-    std::string filter;                 // Basic page filter
-    std::optional<std::string> types;   // Music or Photo type boxes
+    std::string mode = "name";        // name|content|title|similar-name|similar-picture
+    bool modeGiven = false;           // --mode was on the command line
+    std::string page;                 // basic|music|photo; empty: the page the mode needs
+    std::string filter;               // Basic page filter
+    std::optional<std::string> types; // Music or Photo type boxes
     bool sameDate = false, sameSize = false, sameExtension = false, noSameExtension = false, sameArtist = false;
     std::optional<int> nameSimilarity, pictureSimilarity, minSizeKB;
     bool skipZero = false, noProtectSystem = false, noProtectSystemFiles = false;

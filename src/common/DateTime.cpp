@@ -8,7 +8,7 @@ DateTime DateTimeFromParts(int64_t seconds, int64_t nanoseconds) { return second
 
 DateTime DateTimeNow()
 {
-    timespec ts {};
+    timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     return DateTimeFromParts(ts.tv_sec, ts.tv_nsec);
 }
@@ -16,7 +16,7 @@ DateTime DateTimeNow()
 DateTime TodayMidnight()
 {
     time_t now = time(nullptr);
-    tm local {};
+    tm local{};
     localtime_r(&now, &local);
     local.tm_hour = local.tm_min = local.tm_sec = 0;
     local.tm_isdst = -1;
@@ -44,19 +44,38 @@ std::string FormatDateTime(const std::string& pattern, DateTime value)
         --seconds;
     }
     time_t t = time_t(seconds);
-    tm local {};
+    tm local{};
     localtime_r(&t, &local);
     std::string out;
     for (size_t i = 0; i < pattern.size();) {
-        auto starts = [&](const char* token) { return pattern.compare(i, std::char_traits<char>::length(token), token) == 0; };
-        if (starts("yyyy")) { AppendNumber(out, local.tm_year + 1900, 4); i += 4; }
-        else if (starts("mm")) { AppendNumber(out, local.tm_mon + 1, 2); i += 2; }
-        else if (starts("dd")) { AppendNumber(out, local.tm_mday, 2); i += 2; }
-        else if (starts("hh")) { AppendNumber(out, local.tm_hour, 2); i += 2; }
-        else if (starts("nn")) { AppendNumber(out, local.tm_min, 2); i += 2; }
-        else if (starts("ss")) { AppendNumber(out, local.tm_sec, 2); i += 2; }
-        else if (starts("zzz")) { AppendNumber(out, long(nanos / 1000000), 3); i += 3; }
-        else { out += pattern[i]; ++i; }
+        auto starts = [&](const char* token) {
+            return pattern.compare(i, std::char_traits<char>::length(token), token) == 0;
+        };
+        if (starts("yyyy")) {
+            AppendNumber(out, local.tm_year + 1900, 4);
+            i += 4;
+        } else if (starts("mm")) {
+            AppendNumber(out, local.tm_mon + 1, 2);
+            i += 2;
+        } else if (starts("dd")) {
+            AppendNumber(out, local.tm_mday, 2);
+            i += 2;
+        } else if (starts("hh")) {
+            AppendNumber(out, local.tm_hour, 2);
+            i += 2;
+        } else if (starts("nn")) {
+            AppendNumber(out, local.tm_min, 2);
+            i += 2;
+        } else if (starts("ss")) {
+            AppendNumber(out, local.tm_sec, 2);
+            i += 2;
+        } else if (starts("zzz")) {
+            AppendNumber(out, long(nanos / 1000000), 3);
+            i += 3;
+        } else {
+            out += pattern[i];
+            ++i;
+        }
     }
     return out;
 }

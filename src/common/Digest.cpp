@@ -12,10 +12,7 @@
 
 namespace kvl {
 
-uint32_t Crc32Update(uint32_t crc, const void* data, size_t size)
-{
-    return libdeflate_crc32(crc, data, size);
-}
+uint32_t Crc32Update(uint32_t crc, const void* data, size_t size) { return libdeflate_crc32(crc, data, size); }
 
 namespace {
 
@@ -88,10 +85,7 @@ std::string Sha1Hex(std::string_view bytes) { return HexOfBytes(EVP_sha1(), byte
 std::string Md5HexOfFile(const std::string& path) { return HexOfFile(EVP_md5(), path, false); }
 std::string Sha1HexOfFile(const std::string& path) { return HexOfFile(EVP_sha1(), path, true); }
 
-ContentHasher::ContentHasher() : state_(XXH3_createState())
-{
-    XXH3_128bits_reset(static_cast<XXH3_state_t*>(state_));
-}
+ContentHasher::ContentHasher() : state_(XXH3_createState()) { XXH3_128bits_reset(static_cast<XXH3_state_t*>(state_)); }
 
 ContentHasher::~ContentHasher() { XXH3_freeState(static_cast<XXH3_state_t*>(state_)); }
 

@@ -8,7 +8,9 @@ class NoDialogs : public IDialogs {
 public:
     MsgResult MessageBox(const std::string&, const std::string&, MsgKind, MsgButtons buttons) override
     {
-        return buttons == MsgButtons::Ok ? MsgResult::Ok : buttons == MsgButtons::OkCancel ? MsgResult::Cancel : MsgResult::No;
+        return buttons == MsgButtons::Ok         ? MsgResult::Ok
+               : buttons == MsgButtons::OkCancel ? MsgResult::Cancel
+                                                 : MsgResult::No;
     }
     std::string BrowseForFolder(const std::string&, const std::string&) override { return {}; }
     std::string OpenFileName(const std::string&, const std::string&, const std::string&) override { return {}; }

@@ -14,9 +14,9 @@ namespace kvl {
 enum RowKindCode : int32_t { rkHeader = 0, rkMember = 1 };
 
 struct ResultRow {
-    uint32_t Group = 0;     // the group's index in the run's candidate groups
-    uint32_t Member = 0;    // the member's index in its group (member rows)
-    int32_t GroupId = 0;    // the group number shown in the list, from 1
+    uint32_t Group = 0;  // the group's index in the run's candidate groups
+    uint32_t Member = 0; // the member's index in its group (member rows)
+    int32_t GroupId = 0; // the group number shown in the list, from 1
     bool Ticked = false;
     uint8_t RowKind = rkHeader;
 };

@@ -60,7 +60,7 @@ public:
     // Why the last Remove failed (empty when it did not or nobody knows).
     virtual std::string Reason() const { return {}; }
     // Runs once before the rows (the junk cleaner's fixed categories).
-    virtual void Prepare() {}
+    virtual void Prepare() { }
 };
 
 // What an export file shows of the run besides its lines.
@@ -72,8 +72,8 @@ struct ExportValues {
     // The list holds originals and their duplicates (junk lists hold only
     // junk: no such line, no group column, one count).
     bool listsOriginals = true;
-    bool thumbnails = false;  // the HTML report shows each picture beside its caption
-    bool captionLinks = true; // the HTML report links each caption to its file
+    bool thumbnails = false;            // the HTML report shows each picture beside its caption
+    bool captionLinks = true;           // the HTML report links each caption to its file
     int widths[5] = {50, 8, 16, 16, 6}; // percent of the HTML table per column
 };
 

@@ -14,14 +14,14 @@ namespace kvl {
 
 class RunControl {
 public:
-    explicit RunControl(SessionState& state) : state_(state) {}
+    explicit RunControl(SessionState& state) : state_(state) { }
     virtual ~RunControl() = default;
 
     SessionState& State() { return state_; }
     const SessionState& State() const { return state_; }
 
     // Lets the window handle what is waiting (Stop and Pause act in here).
-    virtual void ProcessPendingMessages() {}
+    virtual void ProcessPendingMessages() { }
     bool StopRequested() const { return state_.RunState == rsStopRequested; }
 
     // While PauseState is 1: pump, then sleep 500 ms, again and again.

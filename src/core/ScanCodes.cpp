@@ -24,9 +24,16 @@ int ScanLogObjectCode(int scanObject, int scanCase)
 int ScanLogCaseCode(int scanCase)
 {
     switch (scanCase) {
-    case 1: case 5: case 7: case 12: return 1;
-    case 3: case 8: return 2;
-    case 2: case 6: case 9: case 13: return 3;
+    case 1:
+    case 5:
+    case 7:
+    case 12: return 1;
+    case 3:
+    case 8: return 2;
+    case 2:
+    case 6:
+    case 9:
+    case 13: return 3;
     case 4: return 4;
     default: return 0;
     }

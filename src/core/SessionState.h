@@ -14,12 +14,23 @@
 namespace kvl {
 
 enum ScanObjectCode : int32_t {
-    soBasic = 1, soOutlook = 2, soMusic = 3, soPicture = 4, soPulverizer = 5,
-    soSync = 6, soExcel = 7, soJunk = 8, soBookmark = 9,
+    soBasic = 1,
+    soOutlook = 2,
+    soMusic = 3,
+    soPicture = 4,
+    soPulverizer = 5,
+    soSync = 6,
+    soExcel = 7,
+    soJunk = 8,
+    soBookmark = 9,
 };
 
 enum RunStateCode : uint8_t {
-    rsIdle = 0, rsRunning = 1, rsStopRequested = 2, rsFinished = 3, rsStopDuringRemoval = 5,
+    rsIdle = 0,
+    rsRunning = 1,
+    rsStopRequested = 2,
+    rsFinished = 3,
+    rsStopDuringRemoval = 5,
 };
 
 enum PauseStateCode : int32_t { psRunning = 0, psPaused = 1, psStopped = 2 };
@@ -28,8 +39,19 @@ enum PageStateCode : int16_t { pgCriteria = 0, pgScanning = 1, pgResult = 2, pgR
 
 // Pages of the main window's notebook, by index.
 enum PageIndex : int {
-    piBasic = 0, piScanProcess = 1, piResult = 2, piFinish = 3, piDeleteProcess = 4, piAdvanced = 5,
-    piPulverizer = 6, piSync = 7, piJunk = 8, piOutlook = 9, piMusic = 10, piPhoto = 11, piExcel = 12,
+    piBasic = 0,
+    piScanProcess = 1,
+    piResult = 2,
+    piFinish = 3,
+    piDeleteProcess = 4,
+    piAdvanced = 5,
+    piPulverizer = 6,
+    piSync = 7,
+    piJunk = 8,
+    piOutlook = 9,
+    piMusic = 10,
+    piPhoto = 11,
+    piExcel = 12,
     piBookmark = 13,
 };
 

@@ -43,7 +43,7 @@ bool MakeFolders(const std::string& path)
         if (i < path.size())
             partial += path[i];
     }
-    struct stat st {};
+    struct stat st { };
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

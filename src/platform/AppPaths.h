@@ -11,9 +11,9 @@
 namespace kvl {
 
 struct AppPaths {
-    std::string ProgramPath;  // the running program
+    std::string ProgramPath; // the running program
     std::string ExeFolder;
-    std::string DataFolder;   // where custom.ini lives
+    std::string DataFolder; // where custom.ini lives
     std::string LogsFolder;
     std::string SettingsFile;
 };

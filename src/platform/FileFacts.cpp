@@ -6,10 +6,7 @@
 
 namespace kvl {
 
-DateTime FileTimeToLocalDateTime(const struct statx_timestamp& ts)
-{
-    return DateTimeFromParts(ts.tv_sec, ts.tv_nsec);
-}
+DateTime FileTimeToLocalDateTime(const struct statx_timestamp& ts) { return DateTimeFromParts(ts.tv_sec, ts.tv_nsec); }
 
 DateTime CreatedTimeOf(const struct statx& sx)
 {
@@ -22,7 +19,7 @@ namespace {
 FileFacts StatxFacts(int dirfd, const char* path, int flags)
 {
     FileFacts f;
-    struct statx sx {};
+    struct statx sx { };
     if (::statx(dirfd, path, flags | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
         return f;
     f.exists = true;

@@ -37,7 +37,7 @@ struct FileFacts {
 FileFacts QueryFileFacts(int dirfd, const char* path);
 
 bool IsRegularFile(const std::string& path);
-bool IsFolder(const std::string& path);     // a real folder, not a link to one
-bool PathExists(const std::string& path);   // anything, links included
+bool IsFolder(const std::string& path);   // a real folder, not a link to one
+bool PathExists(const std::string& path); // anything, links included
 
 } // namespace kvl

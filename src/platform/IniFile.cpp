@@ -81,7 +81,7 @@ std::string UnescapeIniValue(std::string_view text)
             out += char(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
             i += 3;
         } else {
-            out += c;   // not one of ours: the backslash is the value's own
+            out += c; // not one of ours: the backslash is the value's own
         }
     }
     return out;
@@ -218,7 +218,7 @@ void IniDocument::IndexLines(Section& section)
     section.index.clear();
     for (size_t i = 0; i < section.lines.size(); ++i)
         if (!section.lines[i].key.empty())
-            section.index.emplace(LowerText(section.lines[i].key), i);   // the first of equal keys counts
+            section.index.emplace(LowerText(section.lines[i].key), i); // the first of equal keys counts
 }
 
 bool IniDocument::SectionExists(const std::string& section) const { return FindSection(section) != nullptr; }
@@ -229,7 +229,8 @@ bool IniDocument::ValueExists(const std::string& section, const std::string& key
     return s && FindLine(*s, key);
 }
 
-std::string IniDocument::ReadString(const std::string& section, const std::string& key, const std::string& fallback) const
+std::string IniDocument::ReadString(const std::string& section, const std::string& key,
+                                    const std::string& fallback) const
 {
     const Section* s = FindSection(section);
     const Line* line = s ? FindLine(*s, key) : nullptr;
@@ -322,7 +323,7 @@ void IniDocument::AddSection(const std::string& section)
 
 bool IniFile::Exists() const
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -346,7 +347,10 @@ std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionValues(cons
     return IniDocument::Load(path_).ReadSectionValues(section);
 }
 
-bool IniFile::SectionExists(const std::string& section) const { return IniDocument::Load(path_).SectionExists(section); }
+bool IniFile::SectionExists(const std::string& section) const
+{
+    return IniDocument::Load(path_).SectionExists(section);
+}
 
 bool IniFile::ValueExists(const std::string& section, const std::string& key) const
 {

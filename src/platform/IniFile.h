@@ -18,9 +18,9 @@ namespace kvl {
 class IniDocument {
 public:
     struct Line {
-        std::string key;   // empty for comments and blank lines
+        std::string key; // empty for comments and blank lines
         std::string value;
-        std::string raw;   // the text of a comment or blank line
+        std::string raw; // the text of a comment or blank line
     };
     struct Section {
         std::string name;
@@ -57,7 +57,7 @@ private:
     const Section* FindSection(const std::string& name) const;
     static const Line* FindLine(const Section& section, const std::string& key);
     static void IndexLines(Section& section);
-    std::vector<Line> preamble_;   // lines before the first section
+    std::vector<Line> preamble_; // lines before the first section
     std::vector<Section> sections_;
 };
 
@@ -78,7 +78,7 @@ int ParseIntegerOr(const std::string& text, int fallback);
 // The file-backed form: each call reads the file afresh, each write replaces it.
 class IniFile {
 public:
-    explicit IniFile(std::string path) : path_(std::move(path)) {}
+    explicit IniFile(std::string path) : path_(std::move(path)) { }
     const std::string& Path() const { return path_; }
     bool Exists() const;
 

@@ -4,7 +4,7 @@
 
 namespace kvl {
 
-RegistryStore::RegistryStore() : ini_(ConfigHome() + "Kelvane/registry.ini") {}
+RegistryStore::RegistryStore() : ini_(ConfigHome() + "Kelvane/registry.ini") { }
 
 bool RegistryStore::KeyExists(const std::string& root, const std::string& key) const
 {
@@ -22,7 +22,8 @@ bool RegistryStore::CreateKey(const std::string& root, const std::string& key)
     return doc.Save(path);
 }
 
-std::optional<std::string> RegistryStore::ReadString(const std::string& root, const std::string& key, const std::string& name) const
+std::optional<std::string> RegistryStore::ReadString(const std::string& root, const std::string& key,
+                                                     const std::string& name) const
 {
     IniDocument doc = IniDocument::Load(ini_.Path());
     if (!doc.ValueExists(SectionOf(root, key), name))
@@ -30,7 +31,8 @@ std::optional<std::string> RegistryStore::ReadString(const std::string& root, co
     return doc.ReadString(SectionOf(root, key), name, "");
 }
 
-bool RegistryStore::WriteString(const std::string& root, const std::string& key, const std::string& name, const std::string& value)
+bool RegistryStore::WriteString(const std::string& root, const std::string& key, const std::string& name,
+                                const std::string& value)
 {
     std::string path = ini_.Path();
     MakeFolders(path.substr(0, path.rfind('/')));

@@ -13,13 +13,15 @@ class RegistryStore {
 public:
     // Default file: $XDG_CONFIG_HOME/Kelvane/registry.ini
     RegistryStore();
-    explicit RegistryStore(std::string file) : ini_(std::move(file)) {}
+    explicit RegistryStore(std::string file) : ini_(std::move(file)) { }
 
     bool KeyExists(const std::string& root, const std::string& key) const;
     // Creates the key when missing; false when the store cannot be written.
     bool CreateKey(const std::string& root, const std::string& key);
-    std::optional<std::string> ReadString(const std::string& root, const std::string& key, const std::string& name) const;
-    bool WriteString(const std::string& root, const std::string& key, const std::string& name, const std::string& value);
+    std::optional<std::string> ReadString(const std::string& root, const std::string& key,
+                                          const std::string& name) const;
+    bool WriteString(const std::string& root, const std::string& key, const std::string& name,
+                     const std::string& value);
     bool DeleteValue(const std::string& root, const std::string& key, const std::string& name);
     const std::string& File() const { return ini_.Path(); }
 

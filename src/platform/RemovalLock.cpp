@@ -11,20 +11,20 @@
 
 namespace kvl {
 
-RemovalLock::RemovalLock() : path_(DefaultPath()) {}
+RemovalLock::RemovalLock() : path_(DefaultPath()) { }
 
-RemovalLock::RemovalLock(std::string path) : path_(std::move(path)) {}
+RemovalLock::RemovalLock(std::string path) : path_(std::move(path)) { }
 
 RemovalLock::~RemovalLock()
 {
     if (fd_ >= 0)
-        ::close(fd_);   // lets go of the lock too
+        ::close(fd_); // lets go of the lock too
 }
 
 std::string RemovalLock::DefaultPath()
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat st {};
+    struct stat st { };
     if (runtime && *runtime && ::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && ::access(runtime, W_OK) == 0) {
         std::string folder = runtime;
         if (folder.back() != '/')
@@ -51,7 +51,7 @@ bool RemovalLock::Open()
     int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return false;
@@ -87,7 +87,8 @@ bool RemovalLock::Lock(std::chrono::milliseconds timeout)
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
             return false;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(10)));
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(10)));
     }
 }
 

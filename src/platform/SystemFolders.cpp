@@ -5,9 +5,9 @@ namespace kvl {
 const std::vector<std::string>& SystemFolders()
 {
     static const std::vector<std::string> folders = {
-        "/proc/", "/sys/", "/dev/", "/run/", "/boot/", "/etc/", "/usr/", "/bin/", "/sbin/", "/lib/",
-        "/lib32/", "/lib64/", "/libx32/", "/var/lib/", "/var/cache/", "/var/log/", "/var/spool/",
-        "/lost+found/", "/snap/", "/sysroot/",
+        "/proc/",      "/sys/",     "/dev/",       "/run/",        "/boot/",  "/etc/",     "/usr/",
+        "/bin/",       "/sbin/",    "/lib/",       "/lib32/",      "/lib64/", "/libx32/",  "/var/lib/",
+        "/var/cache/", "/var/log/", "/var/spool/", "/lost+found/", "/snap/",  "/sysroot/",
     };
     return folders;
 }

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <dirent.h>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -22,21 +22,21 @@ namespace kvl {
 namespace {
 
 const std::set<std::string> kRemoteTypes = {
-    "nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "9p", "ceph", "glusterfs", "davfs", "coda",
-    "lustre", "orangefs", "fuse.sshfs", "fuse.rclone", "fuse.s3fs", "fuse.gcsfuse", "fuse.glusterfs",
-    "fuse.davfs2", "fuse.curlftpfs",
+    "nfs",        "nfs4",        "cifs",      "smb3",         "smbfs",          "ncpfs",       "afs",
+    "9p",         "ceph",        "glusterfs", "davfs",        "coda",           "lustre",      "orangefs",
+    "fuse.sshfs", "fuse.rclone", "fuse.s3fs", "fuse.gcsfuse", "fuse.glusterfs", "fuse.davfs2", "fuse.curlftpfs",
 };
 const std::set<std::string> kRamTypes = {"tmpfs", "ramfs"};
 // Local disk file systems; other types count only when they sit on a block device.
 const std::set<std::string> kDiskTypes = {
-    "ext2", "ext3", "ext4", "xfs", "btrfs", "vfat", "msdos", "exfat", "ntfs", "ntfs3", "fuseblk", "f2fs",
-    "jfs", "reiserfs", "zfs", "hfs", "hfsplus", "nilfs2", "bcachefs", "ufs", "minix", "fuse.ntfs-3g",
+    "ext2", "ext3", "ext4",     "xfs", "btrfs", "vfat",    "msdos",  "exfat",    "ntfs", "ntfs3", "fuseblk",
+    "f2fs", "jfs",  "reiserfs", "zfs", "hfs",   "hfsplus", "nilfs2", "bcachefs", "ufs",  "minix", "fuse.ntfs-3g",
 };
 // Optical media, read-only images and the kernel's own file systems.
 const std::set<std::string> kLeftOut = {
-    "iso9660", "udf", "squashfs", "proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "securityfs",
-    "debugfs", "tracefs", "mqueue", "pstore", "bpf", "autofs", "binfmt_misc", "configfs", "fusectl",
-    "hugetlbfs", "nsfs", "efivarfs", "rpc_pipefs", "selinuxfs", "overlay", "aufs",
+    "iso9660",    "udf",       "squashfs", "proc",     "sysfs",      "devtmpfs",  "devpts",  "cgroup",      "cgroup2",
+    "securityfs", "debugfs",   "tracefs",  "mqueue",   "pstore",     "bpf",       "autofs",  "binfmt_misc", "configfs",
+    "fusectl",    "hugetlbfs", "nsfs",     "efivarfs", "rpc_pipefs", "selinuxfs", "overlay", "aufs",
 };
 
 std::string DecodeOctalEscapes(const std::string& field)
@@ -148,7 +148,7 @@ std::string LastPart(const std::string& mountPath)
 
 int64_t FreeBytes(const std::string& mountPath)
 {
-    struct statvfs st {};
+    struct statvfs st { };
     if (::statvfs(mountPath.c_str(), &st) != 0)
         return 0;
     return int64_t(st.f_bavail) * int64_t(st.f_frsize);

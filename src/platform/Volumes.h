@@ -9,8 +9,8 @@ namespace kvl {
 enum class VolumeKind { Fixed, Removable, Remote, RamDisk };
 
 struct Volume {
-    std::string mountPath;     // ends with "/"
-    std::string displayName;   // label, or the mount path's last part, or "/"
+    std::string mountPath;   // ends with "/"
+    std::string displayName; // label, or the mount path's last part, or "/"
     std::string fsType;
     VolumeKind kind = VolumeKind::Fixed;
     int64_t freeBytes = 0;
@@ -25,7 +25,7 @@ std::vector<Volume> ListVolumes(const std::string& mountsFile, const std::string
 // One line of a mounts table, its octal escapes ("\040" for a blank) decoded.
 struct MountEntry {
     std::string device;
-    std::string mountPath;  // as written, without a trailing "/"
+    std::string mountPath; // as written, without a trailing "/"
     std::string fsType;
     std::string options;
 };

@@ -1,7 +1,7 @@
 #include "results/Export.h"
 
-#include "core/Dialogs.h"
 #include "common/AtomicFile.h"
+#include "core/Dialogs.h"
 #include "platform/FileFacts.h"
 #include "platform/TextCase.h"
 #include "results/ResultList.h"
@@ -48,7 +48,7 @@ std::string EscapeMarkup(const std::string& raw)
 std::string LongDateText(DateTime value, bool withDay)
 {
     time_t t = time_t(value / 1000000000LL);
-    tm local {};
+    tm local{};
     localtime_r(&t, &local);
     char month[64] = "", day[64] = "";
     std::strftime(month, sizeof month, "%B", &local);
@@ -145,7 +145,7 @@ std::string ExportText(const ExportTable& table, ExportKind kind)
     case ExportKind::Csv: format = MakeCsvExport(); break;
     case ExportKind::Txt: format = MakeTxtExport(); break;
     }
-    ExportOutput out {table, {}};
+    ExportOutput out{table, {}};
     format->Head(out);
     for (const ExportLine& line : table.lines) {
         format->Line(out, line);
@@ -167,9 +167,9 @@ bool RunExport(const ExportTable& table)
 {
     if (table.lines.empty())
         return false;
-    std::string name = Dialogs().SaveFileName(
-        "", "Html File (*.html);;XML File (*.xml);;CSV File (*.csv);;TXT File (*.txt)",
-        table.values.defaultName + ".html");
+    std::string name =
+        Dialogs().SaveFileName("", "Html File (*.html);;XML File (*.xml);;CSV File (*.csv);;TXT File (*.txt)",
+                               table.values.defaultName + ".html");
     if (name.empty())
         return false;
     ExportKind kind = ExportKindOfName(name);

@@ -41,7 +41,7 @@ public:
     {
         out.Put(Joined([&](size_t i) { return line.Cell(i); }));
     }
-    void Tail(ExportOutput&) override {}
+    void Tail(ExportOutput&) override { }
 };
 
 } // namespace

@@ -16,13 +16,13 @@ enum class ExportKind { Html = 1, Xml = 2, Csv = 3, Txt = 4 };
 
 struct ExportColumn {
     std::string caption;
-    int width = 0;   // 0: a hidden carrier column, left out of the bodies
+    int width = 0; // 0: a hidden carrier column, left out of the bodies
 };
 
 struct ExportLine {
-    std::vector<std::string> cells;   // the caption, then the cells
+    std::vector<std::string> cells; // the caption, then the cells
     bool header = false;
-    int32_t count = 0;                // a header's member count
+    int32_t count = 0; // a header's member count
     const std::string& Cell(size_t i) const
     {
         static const std::string none;

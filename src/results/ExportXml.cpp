@@ -29,8 +29,8 @@ public:
             if (!out.table.Written(c))
                 continue;
             std::string n = std::to_string(c + 1);
-            out.Put("<Field" + n + " name=\"" + EscapeMarkup(out.table.Caption(c)) + "\">" + EscapeMarkup(line.Cell(c)) +
-                    "</Field" + n + ">");
+            out.Put("<Field" + n + " name=\"" + EscapeMarkup(out.table.Caption(c)) + "\">" +
+                    EscapeMarkup(line.Cell(c)) + "</Field" + n + ">");
         }
         out.Put("</Record>");
     }

@@ -29,7 +29,7 @@ int RenameNoReplace(const std::string& from, const std::string& to)
     if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
         return errno;
     // Nor hard links (or a folder): look first.
-    struct stat st {};
+    struct stat st { };
     if (::lstat(to.c_str(), &st) == 0)
         return EEXIST;
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
@@ -45,15 +45,15 @@ int CopyAcross(const std::string& from, const std::string& to)
     int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
         return errno;
-    struct stat st {};
+    struct stat st { };
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(in);
         return EXDEV;
     }
-    struct stat taken {};
+    struct stat taken { };
     if (::lstat(to.c_str(), &taken) == 0) {
         ::close(in);
-        return EEXIST;   // not worth a copy; the rename below decides all the same
+        return EEXIST; // not worth a copy; the rename below decides all the same
     }
     std::string temp = FolderOf(to) + ".kvl-partial-XXXXXX";
     int out = ::mkostemp(temp.data(), O_CLOEXEC);

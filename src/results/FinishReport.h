@@ -9,7 +9,7 @@ namespace kvl {
 
 struct FinishRow {
     std::string caption;
-    std::string status;   // "Succeeded", "succeeded", "Failed", "Protected", "Not exist"
+    std::string status; // "Succeeded", "succeeded", "Failed", "Protected", "Not exist"
     // Why it failed, where known: the system's words for the error. Its own
     // initializer lets rows be written {caption, status}.
     std::string reason = {};

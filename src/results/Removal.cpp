@@ -17,8 +17,8 @@
 #include <cstring>
 
 #include <cerrno>
-#include <system_error>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace kvl {
@@ -184,7 +184,7 @@ bool FileRowRemover::KeptFileStands(size_t index, const VerifiedFile& copy)
 int64_t RemoveTickedRows(SessionState& state, RunControl& control, IRowRemover& remover, bool moving,
                          FinishReport& report)
 {
-    report = FinishReport {};
+    report = FinishReport{};
     if (state.ResultRows.empty())
         return 0;
     control.SetGaugeMaximum(int64_t(state.ResultRows.size()));
@@ -216,11 +216,13 @@ int64_t RemoveTickedRows(SessionState& state, RunControl& control, IRowRemover& 
     const long long successes = report.successes, failures = report.failures;
     const char* k = kind.c_str();
     if (moving) {
-        report.foundLine = FormatText("%lld %s have been found. %lld %s were selected for removion.", found, k, selected, k);
+        report.foundLine =
+            FormatText("%lld %s have been found. %lld %s were selected for removion.", found, k, selected, k);
         report.successLine = FormatText("%lld %s have been removed successfully.", successes, k);
         report.failureLine = FormatText("Fail to remove %lld %s.", failures, k);
     } else {
-        report.foundLine = FormatText("%lld %s have been found. %lld %s were selected for deletion.", found, k, selected, k);
+        report.foundLine =
+            FormatText("%lld %s have been found. %lld %s were selected for deletion.", found, k, selected, k);
         report.successLine = FormatText("%lld %s have been deleted successfully.", successes, k);
         report.failureLine = FormatText("Fail to delete %lld %s.", failures, k);
     }
@@ -260,7 +262,8 @@ int64_t GroupsLeftEmpty(const ResultRowList& rows)
 std::string EmptiedGroupsQuestion(int64_t groups)
 {
     return FormatText("Every file of %lld group%s is selected: no copy of %s would be left.",
-                      static_cast<long long>(groups), groups == 1 ? "" : "s", groups == 1 ? "its files" : "their files");
+                      static_cast<long long>(groups), groups == 1 ? "" : "s",
+                      groups == 1 ? "its files" : "their files");
 }
 
 std::string DeleteQuestion(int scanObject, DeletionOption option)
@@ -319,7 +322,8 @@ bool RemoveSelected(SessionState& state, RunControl& control, DeletionOption opt
 
     std::string removalFolder;
     if (option == DeletionOption::RemoveToFolder && !remover) {
-        std::string chosen = Dialogs().BrowseForFolder(ProgramInfo().RemoveFolder, "Please select the folder to remove...");
+        std::string chosen =
+            Dialogs().BrowseForFolder(ProgramInfo().RemoveFolder, "Please select the folder to remove...");
         if (chosen.empty())
             return false;
         IniFile settings(SettingsFile());

@@ -11,8 +11,8 @@
 #include "results/VerifiedFile.h"
 
 #include <functional>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 
 namespace kvl {
 
@@ -24,7 +24,9 @@ enum class DeletionOption { RecycleBin = 0, DeleteDirectly = 1, RemoveToFolder =
 class FileRowRemover : public IRowRemover {
 public:
     FileRowRemover(const SessionState& state, DeletionOption option, std::string removalFolder, RemovalRecord* record)
-        : state_(state), option_(option), folder_(std::move(removalFolder)), record_(record) {}
+        : state_(state), option_(option), folder_(std::move(removalFolder)), record_(record)
+    {
+    }
     std::string KindWord() const override { return "files"; }
     std::string DisplayText(size_t index) const override;
     // Acts only on the file the scan saw, reached without following a link,

@@ -27,7 +27,7 @@ constexpr std::string_view kJournalHeader = "Kelvane removal journal 1\t";
 
 bool Exists(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -149,7 +149,8 @@ bool RemovalRecord::Open(const std::string& removalFolder, DateTime start)
         return false;
     ownJournal_ = true;
     // Held while the run lasts, so no fold takes the journal from under it.
-    if (::flock(journal_, LOCK_EX | LOCK_NB) != 0 || !AppendLine(journal_, std::string(kJournalHeader) + std::to_string(count_) + "\n")) {
+    if (::flock(journal_, LOCK_EX | LOCK_NB) != 0 ||
+        !AppendLine(journal_, std::string(kJournalHeader) + std::to_string(count_) + "\n")) {
         CloseJournal();
         return false;
     }
@@ -205,7 +206,7 @@ bool RemovalRecord::Close()
         return false;
     doc_.WriteInteger("BASIC", "File Count", count_);
     if (!doc_.Save(folder_ + kRecordName))
-        return false;   // the journal stays for a later fold
+        return false; // the journal stays for a later fold
     CloseJournal();
     // The journal goes only once the record holds what it held.
     if (ownJournal_)
@@ -216,7 +217,7 @@ bool RemovalRecord::Close()
 
 bool ParseRemovalJournal(std::string_view text, RemovalJournal& journal)
 {
-    journal = RemovalJournal {};
+    journal = RemovalJournal{};
     const size_t eol = text.find('\n');
     if (eol == std::string_view::npos || text.substr(0, kJournalHeader.size()) != kJournalHeader)
         return false;
@@ -224,11 +225,11 @@ bool ParseRemovalJournal(std::string_view text, RemovalJournal& journal)
     if (base < 0)
         return false;
     journal.base = base;
-    bool canTakeBack = false;   // the line before was a move
+    bool canTakeBack = false; // the line before was a move
     for (size_t pos = eol + 1; pos < text.size();) {
         const size_t end = text.find('\n', pos);
         if (end == std::string_view::npos)
-            break;   // cut short: its move never began
+            break; // cut short: its move never began
         const std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
         if (line == "U") {
@@ -238,13 +239,14 @@ bool ParseRemovalJournal(std::string_view text, RemovalJournal& journal)
             continue;
         }
         const size_t tab = line.find('\t', 2);
-        if (line.substr(0, 2) != "M\t" || tab == std::string_view::npos || line.find('\t', tab + 1) != std::string_view::npos)
+        if (line.substr(0, 2) != "M\t" || tab == std::string_view::npos ||
+            line.find('\t', tab + 1) != std::string_view::npos)
             continue;
         std::string from = UnescapeIniValue(line.substr(2, tab - 2)), to = UnescapeIniValue(line.substr(tab + 1));
         if (from.empty() || to.empty())
             continue;
         if (journal.moves.size() >= size_t(INT_MAX - base))
-            break;   // no number is left for it
+            break; // no number is left for it
         journal.moves.emplace_back(std::move(from), std::move(to));
         canTakeBack = true;
     }
@@ -261,7 +263,7 @@ bool FoldRemovalJournal(const std::string& removalFolder)
         return errno == ENOENT;
     // Far beyond any real journal (a million moves of long paths): not ours.
     constexpr off_t kLargest = off_t(1) << 32;
-    struct stat st {};
+    struct stat st { };
     std::string text;
     // A run that is still writing its journal holds it locked.
     bool readable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kLargest &&

@@ -66,7 +66,7 @@ private:
     IniDocument doc_;
     int count_ = 0;
     int journal_ = -1;
-    bool ownJournal_ = false;   // this record began the journal
+    bool ownJournal_ = false; // this record began the journal
     bool pending_ = false;
     std::pair<std::string, std::string> pendingMove_;
 };

@@ -62,10 +62,7 @@ std::vector<std::string> ResultRowCells(const SessionState& state, size_t index)
     return state.Results->Cells(state.ResultRows[index]);
 }
 
-bool IsHeaderLine(const std::vector<std::string>& cells)
-{
-    return !(cells.size() >= 6 && cells[5] != "0");
-}
+bool IsHeaderLine(const std::vector<std::string>& cells) { return !(cells.size() >= 6 && cells[5] != "0"); }
 
 std::string ResultRowPath(const SessionState& state, size_t index)
 {

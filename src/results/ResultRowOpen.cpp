@@ -1,8 +1,8 @@
 #include "results/ResultRowOpen.h"
 
+#include "core/FileExtension.h"
 #include "platform/FileFacts.h"
 #include "results/ResultList.h"
-#include "core/FileExtension.h"
 
 #include <algorithm>
 #include <array>
@@ -30,8 +30,8 @@ std::string CaptionPath(const SessionState& state, size_t index)
 bool OpensOnDoubleClick(const std::string& path)
 {
     static constexpr std::array<std::string_view, 24> kOpened{
-        ".doc", ".ini", ".dot", ".log", ".txt", ".wri", ".rtf", ".emf", ".gif", ".jfif", ".jpg", ".jpeg",
-        ".png", ".jpe", ".tif", ".tiff", ".ico", ".bmp", ".mp3", ".wav", ".wma", ".ogg", ".wmv", ".avi"};
+        ".doc", ".ini", ".dot", ".log",  ".txt", ".wri", ".rtf", ".emf", ".gif", ".jfif", ".jpg", ".jpeg",
+        ".png", ".jpe", ".tif", ".tiff", ".ico", ".bmp", ".mp3", ".wav", ".wma", ".ogg",  ".wmv", ".avi"};
     const std::string extension = LowerFileExtension(path);
     return std::find(kOpened.begin(), kOpened.end(), extension) != kOpened.end();
 }

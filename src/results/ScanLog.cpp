@@ -2,8 +2,8 @@
 
 #include "common/AtomicFile.h"
 #include "common/JobThread.h"
-#include "platform/AppPaths.h"
 #include "core/TextHelpers.h"
+#include "platform/AppPaths.h"
 
 #include <memory>
 

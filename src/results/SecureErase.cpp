@@ -28,19 +28,19 @@ namespace {
 
 std::mt19937& Generator()
 {
-    static std::mt19937 generator(std::random_device {}());
+    static std::mt19937 generator(std::random_device{}());
     return generator;
 }
 
 const uint8_t* PatternBlock(int pass)
 {
     static const std::array<uint8_t, kEraseBlockSize> zeros = [] {
-        std::array<uint8_t, kEraseBlockSize> b {};
+        std::array<uint8_t, kEraseBlockSize> b{};
         b.fill(0x00);
         return b;
     }();
     static const std::array<uint8_t, kEraseBlockSize> ones = [] {
-        std::array<uint8_t, kEraseBlockSize> b {};
+        std::array<uint8_t, kEraseBlockSize> b{};
         b.fill(0xFF);
         return b;
     }();
@@ -80,7 +80,7 @@ bool LessIgnoreCase(const std::string& a, const std::string& b) { return LowerTe
 // the file ours.
 bool MayRemove(int dirfd, const struct stat& file)
 {
-    struct stat folder {};
+    struct stat folder { };
     if (::fstat(dirfd, &folder) != 0 || ::faccessat(dirfd, ".", W_OK | X_OK, AT_EACCESS) != 0)
         return false;
     const uid_t me = ::geteuid();
@@ -99,7 +99,7 @@ bool MayRemove(int dirfd, const struct stat& file)
 int OpenForErase(int dirfd, const char* name)
 {
     const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    struct stat st {};
+    struct stat st { };
     if (::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return -1;
     if (!S_ISREG(st.st_mode)) {
@@ -120,7 +120,7 @@ int OpenForErase(int dirfd, const char* name)
     if (fd < 0)
         return -1;
     // What was opened is what was checked, and has gained no link meanwhile.
-    struct stat opened {};
+    struct stat opened { };
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != st.st_dev ||
         opened.st_ino != st.st_ino || opened.st_nlink > 1) {
         ::close(fd);
@@ -139,7 +139,7 @@ std::vector<std::pair<int64_t, int64_t>> DataExtents(int fd, int64_t size)
     for (int64_t at = 0; at < size;) {
         off_t data = ::lseek(fd, off_t(at), SEEK_DATA);
         if (data < 0 && errno == ENXIO)
-            break;   // only a hole is left
+            break; // only a hole is left
         if (data < 0)
             return {{0, size}};
         if (data >= size)
@@ -155,7 +155,7 @@ std::vector<std::pair<int64_t, int64_t>> DataExtents(int fd, int64_t size)
 
 struct Entry {
     std::string name;
-    bool folder = false;     // a real folder on the walk's own volume
+    bool folder = false; // a real folder on the walk's own volume
     bool otherVolume = false;
 };
 
@@ -176,14 +176,15 @@ std::vector<Entry> ReadEntries(int dirfd, dev_t device)
         std::string name = e->d_name;
         if (name == "." || name == "..")
             continue;
-        struct stat st {};
+        struct stat st { };
         if (::fstatat(dirfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        Entry entry {name, S_ISDIR(st.st_mode), S_ISDIR(st.st_mode) && st.st_dev != device};
+        Entry entry{name, S_ISDIR(st.st_mode), S_ISDIR(st.st_mode) && st.st_dev != device};
         entries.push_back(std::move(entry));
     }
     ::closedir(dir);
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return LessIgnoreCase(a.name, b.name); });
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return LessIgnoreCase(a.name, b.name); });
     return entries;
 }
 
@@ -196,7 +197,7 @@ int OpenFolderAt(int dirfd, const char* name)
 int OpenChosenFolder(const std::string& folder, dev_t& device)
 {
     int fd = OpenFolderAt(AT_FDCWD, WithoutSlash(folder).c_str());
-    struct stat st {};
+    struct stat st { };
     if (fd >= 0 && ::fstat(fd, &st) != 0) {
         ::close(fd);
         return -1;
@@ -242,9 +243,9 @@ bool EraseAt(int dirfd, dev_t device, bool recursive, const uint8_t* block, int 
                 return false;
             continue;
         }
-        struct stat st {};
+        struct stat st { };
         if (::fstatat(dirfd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-            continue;   // links and special files are deleted, never written to
+            continue; // links and special files are deleted, never written to
         int fd = OpenForErase(dirfd, entry.name.c_str());
         if (fd < 0)
             return false;
@@ -280,14 +281,11 @@ void DeleteAt(int dirfd, dev_t device, bool recursive, const EraseHooks& hooks)
     }
 }
 
-std::string NormalPath(const std::string& path)
-{
-    return std::filesystem::path(path).lexically_normal().string();
-}
+std::string NormalPath(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
 
 bool SameFile(const struct stat& a, const std::string& other)
 {
-    struct stat b {};
+    struct stat b { };
     return !other.empty() && ::stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
@@ -323,7 +321,7 @@ void FillRandomBlock(uint8_t* block)
 bool EraseStream(int fd, const uint8_t* randomBlock, int passes, const EraseHooks& hooks)
 {
     passes = std::clamp(passes, 1, 10);
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     const int64_t size = st.st_size;
@@ -441,7 +439,7 @@ bool DeleteFolderTree(const std::string& folder, bool recursive, const EraseHook
 bool IsProtectedFile(const std::string& path)
 {
     const std::string lower = LowerText(NormalPath(path));
-    struct stat st {};
+    struct stat st { };
     const bool exists = ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     for (const std::string& file : ProtectedFiles()) {
         if (!file.empty() && lower == LowerText(NormalPath(file)))
@@ -468,7 +466,7 @@ std::string EraseTickedFile(const std::string& path, const EraseHooks& hooks, in
 {
     if (IsProtectedFile(path))
         return "Protected";
-    struct stat st {};
+    struct stat st { };
     if (::lstat(path.c_str(), &st) != 0)
         return "Failed";
     if (S_ISLNK(st.st_mode))
@@ -523,16 +521,17 @@ bool ConfirmErase(const EraseList& list)
         Dialogs().MessageBox("You haven't selected the file to be erased.", "Kelvane - Error", MsgKind::Warning);
         return false;
     }
-    std::string text = count == 1
-        ? "1 file will be erased. Once the file have been erased,it cannot be recovered.\rAre you sure to erase it?"
-        : std::to_string(count) +
-              " files will be erased. Once the files have been erased,they cannot be recovered.\rAre you sure to erase them?";
+    std::string text =
+        count == 1
+            ? "1 file will be erased. Once the file have been erased,it cannot be recovered.\rAre you sure to erase it?"
+            : std::to_string(count) + " files will be erased. Once the files have been erased,they cannot be "
+                                      "recovered.\rAre you sure to erase them?";
     return Dialogs().MessageBox(text, "Kelvane", MsgKind::Information, MsgButtons::YesNo) == MsgResult::Yes;
 }
 
 void EraseSelected(const EraseList& list, RunControl& control, FinishReport& report, const EraseHooks& hooks)
 {
-    report = FinishReport {};
+    report = FinishReport{};
     report.found = int64_t(list.size());
     for (const EraseItem& item : list) {
         if (control.State().RunState == rsStopRequested)
@@ -546,7 +545,7 @@ void EraseSelected(const EraseList& list, RunControl& control, FinishReport& rep
         ++report.selected;
         control.SetScanMessage(item.path);
         std::string status;
-        struct stat st {};
+        struct stat st { };
         const bool exists = ::lstat(item.path.c_str(), &st) == 0;
         if (!item.folder) {
             status = exists ? EraseTickedFile(item.path, hooks) : "Not exist";

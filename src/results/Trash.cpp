@@ -81,7 +81,7 @@ bool OwnFolder(const std::string& path)
 {
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
-    struct stat st {};
+    struct stat st { };
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
 }
 
@@ -96,7 +96,7 @@ std::string MountTop(const std::string& folder, dev_t device)
     std::string current = folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
     while (current != "/") {
         std::string parent = ParentOf(current);
-        struct stat st {};
+        struct stat st { };
         if (::stat(parent.c_str(), &st) != 0 || st.st_dev != device)
             break;
         current = parent;
@@ -106,7 +106,7 @@ std::string MountTop(const std::string& folder, dev_t device)
 
 bool OnDevice(const std::string& path, dev_t device)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(path.c_str(), &st) == 0 && st.st_dev == device;
 }
 
@@ -120,7 +120,7 @@ std::string TrashForDevice(const std::string& folder, dev_t device)
     }
     std::string top = MountTop(folder, device);
     std::string uid = std::to_string(::getuid());
-    struct stat st {};
+    struct stat st { };
     std::string shared = top + ".Trash";
     if (::lstat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
         std::string mine = shared + "/" + uid + "/";
@@ -175,8 +175,8 @@ bool WriteAll(int fd, const std::string& text)
 std::string TrashInfoText(const std::string& absolutePath, DateTime when)
 {
     QByteArray encoded = QByteArray(absolutePath.data(), qsizetype(absolutePath.size())).toPercentEncoding("/");
-    return "[Trash Info]\nPath=" + encoded.toStdString() + "\nDeletionDate=" +
-           FormatDateTime("yyyy-mm-ddThh:nn:ss", when) + "\n";
+    return "[Trash Info]\nPath=" + encoded.toStdString() +
+           "\nDeletionDate=" + FormatDateTime("yyyy-mm-ddThh:nn:ss", when) + "\n";
 }
 
 std::string TrashFolderFor(const std::string& path)
@@ -184,7 +184,7 @@ std::string TrashFolderFor(const std::string& path)
     std::string absolute, folder, name;
     if (!AbsoluteEntryPath(path, absolute, folder, name))
         return {};
-    struct stat st {};
+    struct stat st { };
     if (::lstat(absolute.c_str(), &st) != 0)
         return {};
     return TrashForDevice(folder, st.st_dev);
@@ -195,7 +195,7 @@ bool MoveToTrash(const std::string& path, std::string* trashedAs)
     std::string absolute, folder, name;
     if (!AbsoluteEntryPath(path, absolute, folder, name))
         return false;
-    struct stat st {};
+    struct stat st { };
     if (::lstat(absolute.c_str(), &st) != 0)
         return false;
     std::string trash = TrashForDevice(folder, st.st_dev);

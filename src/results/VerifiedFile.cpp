@@ -49,7 +49,8 @@ int OpenFolderBelow(const std::string& root, const std::string& folder, std::str
         if (next < 0) {
             errno = error;
             reason = (error == ELOOP || error == ENOTDIR)
-                         ? "the folder " + folder.substr(0, slash) + " is no longer a folder (a link or a file took its place)"
+                         ? "the folder " + folder.substr(0, slash) +
+                               " is no longer a folder (a link or a file took its place)"
                          : "cannot open the folder " + folder.substr(0, slash) + ": " + ErrorText(error);
             return -1;
         }

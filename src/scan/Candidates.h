@@ -65,13 +65,13 @@ struct TScanResultSimilar {
     uint64_t inode = 0;
 };
 
-struct TSearchStat {            // ScanCase 1
+struct TSearchStat { // ScanCase 1
     std::string name;
     std::vector<TScanResult> members;
     int32_t Count() const { return int32_t(members.size()); }
 };
 
-struct TSearchStatBye {         // ScanCase 2
+struct TSearchStatBye { // ScanCase 2
     std::string name;
     FolderId folder = 0;
     int64_t size = 0;
@@ -81,7 +81,7 @@ struct TSearchStatBye {         // ScanCase 2
     int32_t Count() const { return int32_t(members.size()); }
 };
 
-struct TSearchStatID3 {         // ScanCase 3
+struct TSearchStatID3 { // ScanCase 3
     std::string title;
     std::string artist;
     std::string name;
@@ -93,7 +93,7 @@ struct TSearchStatID3 {         // ScanCase 3
     int32_t Count() const { return int32_t(members.size()); }
 };
 
-struct TSearchSimilar {         // ScanCase 4
+struct TSearchSimilar { // ScanCase 4
     std::string name;
     FolderId folder = 0;
     double size = 0;
@@ -108,7 +108,11 @@ class DeviceTable {
 public:
     uint32_t Number(uint64_t device);
     uint64_t Device(uint32_t number) const { return number < devices_.size() ? devices_[number] : 0; }
-    void Clear() { devices_.assign(1, 0); last_ = 0; }
+    void Clear()
+    {
+        devices_.assign(1, 0);
+        last_ = 0;
+    }
 
 private:
     std::vector<uint64_t> devices_{0};

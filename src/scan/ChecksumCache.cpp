@@ -18,7 +18,7 @@ uint64_t DeviceOf(const struct statx& sx) { return (uint64_t(sx.stx_dev_major) <
 // The entry of a path as the walk would describe it (for the path helpers).
 bool EntryOf(const std::string& path, ScanEntry& entry)
 {
-    struct statx sx {};
+    struct statx sx { };
     if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_SIZE, &sx) != 0 ||
         !S_ISREG(sx.stx_mode))
         return false;
@@ -58,8 +58,8 @@ int ContentReader::OpenFile(int folderFd, const char* name, const std::string& p
     return folderFd >= 0 && name ? ::openat(folderFd, name, flags) : ::open(path.c_str(), flags);
 }
 
-ReadOutcome ContentReader::Open(int folderFd, const char* name, const std::string& path, int64_t size,
-                                uint64_t device, uint64_t inode)
+ReadOutcome ContentReader::Open(int folderFd, const char* name, const std::string& path, int64_t size, uint64_t device,
+                                uint64_t inode)
 {
     Close();
     error_ = 0;
@@ -68,7 +68,7 @@ ReadOutcome ContentReader::Open(int folderFd, const char* name, const std::strin
         error_ = UnreadError(errno);
         return ReadOutcome::Unreadable;
     }
-    struct statx sx {};
+    struct statx sx { };
     if (::statx(fd_, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_SIZE, &sx) != 0 || !S_ISREG(sx.stx_mode) ||
         DeviceOf(sx) != device || sx.stx_ino != inode || int64_t(sx.stx_size) != size) {
         Close();

@@ -3,8 +3,8 @@
 // A file is known by device and inode, so hard links share one entry. The
 // key of a file's bytes is its CRC-32 together with a 128-bit digest from the
 // same read: equal keys mean equal bytes, where a CRC-32 alone can collide.
-#include "core/RunControl.h"
 #include "common/Digest.h"
+#include "core/RunControl.h"
 #include "scan/ScanEntry.h"
 #include "scan/UnreadPlaces.h"
 
@@ -132,8 +132,7 @@ public:
     // A key read elsewhere (on a worker thread), kept as if read here. A
     // Stopped outcome is not kept. The first bytes of a file no longer than
     // the prefix are its whole content. error: the reader's Error().
-    void Store(const FileId& id, bool full, int64_t size, ReadOutcome outcome, const ContentKey& key,
-               int error = 0);
+    void Store(const FileId& id, bool full, int64_t size, ReadOutcome outcome, const ContentKey& key, int error = 0);
 
     ReadOutcome Prefix(const std::string& path, const ScanEntry& entry, RunControl* run, ContentKey& key)
     {

@@ -73,8 +73,9 @@ void ContentReadPlanner::Pair(Waiting& first, bool isFirst, const ContentBatch& 
         // It may wait past its batch, whose folders and names then go: kept
         // by path unless nothing of it is left to read (its first bytes read
         // and all of it, or unreadable).
-        const bool readDone = job.outcome == ReadOutcome::Unreadable ||
-                              (job.outcome == ReadOutcome::Done && !job.full && job.size <= ChecksumCache::kPrefixBytes);
+        const bool readDone =
+            job.outcome == ReadOutcome::Unreadable ||
+            (job.outcome == ReadOutcome::Done && !job.full && job.size <= ChecksumCache::kPrefixBytes);
         if (job.path.empty() && !readDone)
             job.path = batch.folders[folder] + job.name;
         first.serial = batch.serial;

@@ -31,7 +31,7 @@ struct ContentBatch {
         int prefixError = 0;
         ContentKey prefixKey;
     };
-    explicit ContentBatch(uint32_t serial) : serial(serial) {}
+    explicit ContentBatch(uint32_t serial) : serial(serial) { }
     ~ContentBatch() { CloseFolders(); }
     ContentBatch(const ContentBatch&) = delete;
     ContentBatch& operator=(const ContentBatch&) = delete;

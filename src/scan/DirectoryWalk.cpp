@@ -51,10 +51,10 @@ const Identity& Me()
 // endless or blocking files.
 bool IsPseudoType(const std::string& type)
 {
-    static const char* const kTypes[] = {"proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "debugfs",
-                                         "tracefs", "securityfs", "pstore", "bpf", "configfs", "efivarfs",
-                                         "binfmt_misc", "mqueue", "hugetlbfs", "fusectl", "autofs", "rpc_pipefs",
-                                         "nsfs", "selinuxfs"};
+    static const char* const kTypes[] = {"proc",       "sysfs",       "devtmpfs",   "devpts",    "cgroup",  "cgroup2",
+                                         "debugfs",    "tracefs",     "securityfs", "pstore",    "bpf",     "configfs",
+                                         "efivarfs",   "binfmt_misc", "mqueue",     "hugetlbfs", "fusectl", "autofs",
+                                         "rpc_pipefs", "nsfs",        "selinuxfs"};
     for (const char* t : kTypes)
         if (type == t)
             return true;
@@ -109,19 +109,28 @@ std::string MountTypeOf(int fd)
 
 bool IsPseudoFileSystem(int fd)
 {
-    struct statfs sf {};
+    struct statfs sf { };
     if (::fstatfs(fd, &sf) != 0)
         return true;
     switch (static_cast<unsigned long>(sf.f_type)) {
-    case PROC_SUPER_MAGIC: case SYSFS_MAGIC: case DEVPTS_SUPER_MAGIC: case CGROUP_SUPER_MAGIC:
-    case CGROUP2_SUPER_MAGIC: case DEBUGFS_MAGIC: case TRACEFS_MAGIC: case SECURITYFS_MAGIC:
-    case SELINUX_MAGIC: case PSTOREFS_MAGIC: case BPF_FS_MAGIC: case EFIVARFS_MAGIC:
-    case BINFMTFS_MAGIC: case HUGETLBFS_MAGIC: case NSFS_MAGIC:
-        return true;
-    case TMPFS_MAGIC: case RAMFS_MAGIC:
-        return IsPseudoType(MountTypeOf(fd)); // devtmpfs looks like tmpfs
-    default:
-        return false;
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case SELINUX_MAGIC:
+    case PSTOREFS_MAGIC:
+    case BPF_FS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case BINFMTFS_MAGIC:
+    case HUGETLBFS_MAGIC:
+    case NSFS_MAGIC: return true;
+    case TMPFS_MAGIC:
+    case RAMFS_MAGIC: return IsPseudoType(MountTypeOf(fd)); // devtmpfs looks like tmpfs
+    default: return false;
     }
 }
 
@@ -130,8 +139,8 @@ uint64_t DeviceOf(const struct statx& sx) { return (uint64_t(sx.stx_dev_major) <
 bool StatAt(int dirfd, const char* name, int flags, struct statx& sx)
 {
     return ::statx(dirfd, name, flags | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                   STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_GID | STATX_INO | STATX_SIZE | STATX_MTIME |
-                       STATX_BTIME,
+                   STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_GID | STATX_INO | STATX_SIZE |
+                       STATX_MTIME | STATX_BTIME,
                    &sx) == 0;
 }
 
@@ -149,7 +158,7 @@ void FillFacts(const struct statx& sx, ScanEntry& entry)
 
 bool FactsAt(int dirfd, const char* name, int flags, ScanEntry& entry)
 {
-    struct statx sx {};
+    struct statx sx { };
     if (!StatAt(dirfd, name, flags, sx) || !S_ISREG(sx.stx_mode))
         return false;
     FillFacts(sx, entry);
@@ -211,7 +220,7 @@ void DirectoryListing::Close()
 
 bool DirectoryListing::Adopt(int fd, bool checkFileSystem)
 {
-    struct statx sx {};
+    struct statx sx { };
     if (fd < 0) {
         error_ = UnreadError(errno);
         return false;
@@ -233,7 +242,7 @@ bool DirectoryListing::Keep(int fd, uint64_t device, uint64_t inode)
     // A folder that may be listed but not searched gives names and nothing
     // more: none of its entries could be described or opened. Looking up
     // "." in it needs that search right, as the kernel judges it.
-    struct statx sx {};
+    struct statx sx { };
     if (!StatAt(fd, ".", 0, sx)) {
         error_ = UnreadError(errno);
         ::close(fd);
@@ -271,7 +280,7 @@ DirectoryListing DirectoryListing::OpenChild(const ScanEntry& entry) const
     }
     // The folder must still be the one listed, on this volume and not the
     // root of a mount (bind mounts share the device number).
-    struct statx sx {};
+    struct statx sx { };
     if (!StatAt(fd, "", AT_EMPTY_PATH, sx) || DeviceOf(sx) != device_ || sx.stx_ino != entry.inode ||
         ((sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT))) {
         ::close(fd);
@@ -308,14 +317,14 @@ bool DirectoryListing::Next(ScanEntry& entry, Describe describe)
     while (const auto* d = static_cast<const dirent*>(NextRaw())) {
         entry.folderFd = fd;
         const bool listedKind = d->d_type != DT_DIR && d->d_type != DT_UNKNOWN;
-        if (listedKind && (describe == Describe::FoldersOnly ||
-                           (describe == Describe::DottedFiles &&
-                            (d->d_type != DT_REG || !std::strchr(d->d_name, '.'))))) {
+        if (listedKind &&
+            (describe == Describe::FoldersOnly ||
+             (describe == Describe::DottedFiles && (d->d_type != DT_REG || !std::strchr(d->d_name, '.'))))) {
             // The kind from the listing is enough to rule out links and
             // special files, and to defer a regular file's statx.
             entry.name.assign(d->d_name);
             const uint32_t hidden = d->d_name[0] == '.' ? uint32_t(faHidden) : 0u;
-            const uint32_t kind = d->d_type == DT_REG ? uint32_t(faArchive)
+            const uint32_t kind = d->d_type == DT_REG   ? uint32_t(faArchive)
                                   : d->d_type == DT_LNK ? uint32_t(faReparsePoint)
                                                         : uint32_t(faSystem);
             entry.attributes = hidden | kind;
@@ -326,7 +335,7 @@ bool DirectoryListing::Next(ScanEntry& entry, Describe describe)
             entry.factsKnown = d->d_type != DT_REG;
             return true;
         }
-        struct statx sx {};
+        struct statx sx { };
         if (!StatAt(fd, d->d_name, 0, sx)) {
             entryError_ = UnreadError(errno);
             if (entryError_ == 0)
@@ -349,7 +358,7 @@ bool DirectoryListing::NextKindOnly(ScanEntry& entry)
         entry.name.assign(d->d_name);
         entry.attributes = 0;
         if (d->d_type == DT_DIR || d->d_type == DT_UNKNOWN) {
-            struct statx sx {};
+            struct statx sx { };
             if (!StatAt(::dirfd(static_cast<DIR*>(dir_)), d->d_name, 0, sx))
                 continue;
             if (S_ISDIR(sx.stx_mode))

@@ -100,7 +100,7 @@ bool DriveTree::ListSubfolders(const std::string& path, std::vector<TDirectoryIn
         // even when it points at a folder.
         bool folder = e->d_type == DT_DIR;
         if (e->d_type == DT_UNKNOWN) {
-            struct stat st {};
+            struct stat st { };
             folder = ::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
         }
         if (folder)

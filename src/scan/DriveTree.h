@@ -20,11 +20,11 @@ struct TDirectoryInfo {
 enum TickState : int { tsUnticked = 1, tsTicked = 2 };
 
 struct DriveNode {
-    int level = 0;                   // 0 root, 1 drive, 2+ folder
+    int level = 0; // 0 root, 1 drive, 2+ folder
     int tickState = tsUnticked;
-    int picture = 0;                 // 1 drive, 2 folder
+    int picture = 0; // 1 drive, 2 folder
     bool expanded = false;
-    TDirectoryInfo info;             // empty for the root
+    TDirectoryInfo info; // empty for the root
     DriveNode* parent = nullptr;
     std::vector<std::unique_ptr<DriveNode>> children;
 };

@@ -59,9 +59,7 @@ template <class Groups>
 void SortGroups(Groups& groups, const FolderTable& folders, int key, bool descending)
 {
     switch (key) {
-    case 0:
-        StableSortBy(groups, descending, [](const auto& g) { return Trimmed(g.name); });
-        return;
+    case 0: StableSortBy(groups, descending, [](const auto& g) { return Trimmed(g.name); }); return;
     case 1: {
         const std::vector<uint32_t> rank = FolderRanks(folders);
         for (auto& g : groups)
@@ -80,8 +78,7 @@ void SortGroups(Groups& groups, const FolderTable& folders, int key, bool descen
         for (auto& g : groups)
             StableSortBy(g.members, descending, [](const auto& m) { return m.created; });
         return;
-    default:
-        return;
+    default: return;
     }
 }
 

@@ -44,8 +44,7 @@ std::vector<std::string> FileCells(const FolderTable& folders, const Group& g, c
 
 // Fills the fields every record shares; nullptr when the row or its group is missing.
 template <class Record, class Group>
-const Group* RecordHead(const FolderTable& folders, const ResultRow& row, const std::vector<Group>& groups,
-                        Record& r)
+const Group* RecordHead(const FolderTable& folders, const ResultRow& row, const std::vector<Group>& groups, Record& r)
 {
     r.Ticked = row.Ticked;
     r.RowKind = row.RowKind;
@@ -257,7 +256,7 @@ ColumnSpecs FileResultColumns(int32_t tool)
 {
     const bool media = tool == soMusic || tool == soPicture;
     const int dateWidth = media ? 115 : 105, groupWidth = media ? 45 : 43;
-    return {{"Name and Path", L, 310}, {"File Size", C, 55}, {"Modified", C, dateWidth},
+    return {{"Name and Path", L, 310}, {"File Size", C, 55},     {"Modified", C, dateWidth},
             {"Created", C, dateWidth}, {"Group", C, groupWidth}, {"ResultFlag", C, 0}};
 }
 

@@ -43,7 +43,7 @@ struct TSearchSimilarResult {
 
 class FileResults : public IResultSource {
 public:
-    FileResults(int32_t scanObject, int16_t scanCase) : scanObject_(scanObject), scanCase_(scanCase) {}
+    FileResults(int32_t scanObject, int16_t scanCase) : scanObject_(scanObject), scanCase_(scanCase) { }
 
     CandidateList& Candidates() { return candidates_; }
     const CandidateList& Candidates() const { return candidates_; }

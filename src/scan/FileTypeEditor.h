@@ -8,8 +8,8 @@
 namespace kvl {
 
 struct FileTypeRow {
-    std::string name;    // filter name, the key
-    std::string filter;  // "*." followed by an extension, the value
+    std::string name;   // filter name, the key
+    std::string filter; // "*." followed by an extension, the value
 };
 
 struct FileTypeCategory {

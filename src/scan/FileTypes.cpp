@@ -15,17 +15,18 @@ namespace {
 
 using ExtensionList = std::initializer_list<std::string_view>;
 
-const ExtensionList kDocuments = {".doc", ".dot", ".log", ".ppa", ".pps", ".ppt", ".pot", ".rtf", ".txt", ".wri",
-                                  ".xls", ".pdf"};
-const ExtensionList kPictures = {".bmp", ".emf",  ".gif", ".jp2", ".jpx",  ".jpk", ".j2k", ".jpc", ".j2c", ".jpg",
-                                 ".jpeg", ".jpe", ".jif", ".jfif", ".thm", ".pcx", ".dcx", ".pic", ".png", ".psd",
-                                 ".sgi", ".tga",  ".tif", ".tiif", ".wbm",  ".wbmp", ".wmf", ".x3f", ".ico"};
-const ExtensionList kMusic = {".aa",  ".aac", ".aif", ".au",  ".cda",    ".mid", ".midi", ".rmi", ".mpl", ".mp2", ".mp3",
-                              ".mp3pro", ".mpa", ".m4a", ".mp4", ".mp+", ".mpc", ".ra",  ".tta", ".wav", ".wma", ".ogg"};
-const ExtensionList kVideo = {".avi", ".vob", ".ifo", ".flv",  ".ivf", ".mpg", ".mpeg", ".mpe", ".m1v",
-                              ".m2v", ".mpv2", ".mp2v", ".asf", ".ts",  ".tp",  ".tpr",  ".pva", ".pss",
-                              ".mp4", ".m4v", ".m4p",  ".m4b", ".3gp", ".3gpp", ".3g2", ".3gp2", ".mov",
-                              ".qt",  ".amr", ".rm",   ".ram", ".rmvb", ".rpm", ".wmv", ".wmp", ".wm"};
+const ExtensionList kDocuments = {".doc", ".dot", ".log", ".ppa", ".pps", ".ppt",
+                                  ".pot", ".rtf", ".txt", ".wri", ".xls", ".pdf"};
+const ExtensionList kPictures = {".bmp",  ".emf", ".gif", ".jp2",  ".jpx", ".jpk",  ".j2k", ".jpc", ".j2c", ".jpg",
+                                 ".jpeg", ".jpe", ".jif", ".jfif", ".thm", ".pcx",  ".dcx", ".pic", ".png", ".psd",
+                                 ".sgi",  ".tga", ".tif", ".tiif", ".wbm", ".wbmp", ".wmf", ".x3f", ".ico"};
+const ExtensionList kMusic = {".aa",  ".aac", ".aif", ".au",     ".cda", ".mid", ".midi", ".rmi",
+                              ".mpl", ".mp2", ".mp3", ".mp3pro", ".mpa", ".m4a", ".mp4",  ".mp+",
+                              ".mpc", ".ra",  ".tta", ".wav",    ".wma", ".ogg"};
+const ExtensionList kVideo = {".avi", ".vob",  ".ifo",  ".flv", ".ivf",  ".mpg",  ".mpeg", ".mpe",  ".m1v",
+                              ".m2v", ".mpv2", ".mp2v", ".asf", ".ts",   ".tp",   ".tpr",  ".pva",  ".pss",
+                              ".mp4", ".m4v",  ".m4p",  ".m4b", ".3gp",  ".3gpp", ".3g2",  ".3gp2", ".mov",
+                              ".qt",  ".amr",  ".rm",   ".ram", ".rmvb", ".rpm",  ".wmv",  ".wmp",  ".wm"};
 const ExtensionList kSystemFiles = {".sys", ".ocx", ".drv", ".dll"};
 const ExtensionList kBmp = {".bmp"}, kJpeg = {".jpg", ".jpeg", ".jpe"}, kGif = {".gif"}, kWmfEmf = {".wmf", ".emf"},
                     kPng = {".png"}, kIco = {".ico"};
@@ -115,7 +116,7 @@ bool IsFileOfType(int code, std::string_view fileName, const std::vector<std::st
 int LoadCustomFileTypes(std::vector<std::string>& list, const std::string& settingsFile)
 {
     list.clear();
-    struct stat st {};
+    struct stat st { };
     if (settingsFile.empty() || ::stat(settingsFile.c_str(), &st) != 0)
         return 0;
     for (auto& [key, value] : IniDocument::Load(settingsFile).ReadSectionValues("File Type"))

@@ -23,7 +23,16 @@ constexpr size_t kQueuedBatches = 4;
 bool InDescendSet(uint32_t attributes)
 {
     switch (attributes) {
-    case 16: case 17: case 18: case 19: case 32: case 48: case 50: case 51: case 128: case 256: return true;
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 32:
+    case 48:
+    case 50:
+    case 51:
+    case 128:
+    case 256: return true;
     default: return false;
     }
 }
@@ -71,8 +80,7 @@ WalkFolder::~WalkFolder()
 }
 
 FolderWalker::FolderWalker(std::vector<WalkStart> nodes, const CriteriaPage& page,
-                           const std::vector<std::string>& filterList, DirectoryListing::Describe describe,
-                           bool paused)
+                           const std::vector<std::string>& filterList, DirectoryListing::Describe describe, bool paused)
     : nodes_(std::move(nodes)), page_(page), filterList_(filterList), describe_(describe), paused_(paused)
 {
     thread_ = std::thread([this] { Run(); });
@@ -202,8 +210,8 @@ void FolderWalker::WalkFolderAt(DirectoryListing& listing, const std::string& fo
     ancestors_.push_back(id);
     // Each event names its folder's record, which every batch holding an
     // event of the folder shares.
-    const auto self = std::make_shared<const WalkFolder>(
-        folder, listing.Fd() >= 0 ? ::fcntl(listing.Fd(), F_DUPFD_CLOEXEC, 0) : -1);
+    const auto self =
+        std::make_shared<const WalkFolder>(folder, listing.Fd() >= 0 ? ::fcntl(listing.Fd(), F_DUPFD_CLOEXEC, 0) : -1);
     auto here = [&] { return FolderIndex(self); };
     Emit(WalkEvent::Entered, here(), std::string(), nullptr, AdvancesGauge(folder, root));
 

@@ -36,7 +36,7 @@ namespace kvl {
 struct WalkFolder {
     std::string path;
     int fd = -1;
-    WalkFolder(std::string p, int f) : path(std::move(p)), fd(f) {}
+    WalkFolder(std::string p, int f) : path(std::move(p)), fd(f) { }
     ~WalkFolder();
     WalkFolder(const WalkFolder&) = delete;
     WalkFolder& operator=(const WalkFolder&) = delete;

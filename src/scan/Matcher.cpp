@@ -335,8 +335,7 @@ struct CandidateMatcher::Impl {
         ScanEntry facts;
         if (!FetchFileFacts(AT_FDCWD, (list.folders.Path(head.folder) + g.name).c_str(), facts))
             return false;
-        head = {facts.size, facts.modified, facts.created, head.folder, list.devices.Number(facts.device),
-                facts.inode};
+        head = {facts.size, facts.modified, facts.created, head.folder, list.devices.Number(facts.device), facts.inode};
         return true;
     }
 
@@ -621,7 +620,6 @@ struct CandidateMatcher::Impl {
         return taken;
     }
 
-
     // ---- ScanCase 2, reading on worker threads ----
     // Listed files gather in a batch. A full batch goes to the workers, who
     // read what its matching will ask for (see ContentReadPlanner) while
@@ -640,7 +638,7 @@ struct CandidateMatcher::Impl {
     // How far ahead table slots are loaded: most look-ups would otherwise
     // wait for memory.
     static constexpr size_t kPrefetchAhead = 8;
-    std::unique_ptr<ContentReadPool> pool;        // last: its workers stop before the batches go
+    std::unique_ptr<ContentReadPool> pool; // last: its workers stop before the batches go
 
     void Queue(const std::string& folder, const ScanEntry& listed)
     {
@@ -742,8 +740,8 @@ struct CandidateMatcher::Impl {
         GroupIndex index = GroupIndex(list.similar.size());
         TSearchSimilar g = GroupOf<TSearchSimilar>(folder, e);
         g.firstSize = e.size;
-        g.members.push_back({e.name, g.folder, 100.0, e.size, e.modified, e.created, list.devices.Number(e.device),
-                             e.inode});
+        g.members.push_back(
+            {e.name, g.folder, 100.0, e.size, e.modified, e.created, list.devices.Number(e.device), e.inode});
         list.similar.push_back(std::move(g));
         std::string prepared = PrepareSimilarName(e.name, keepExtension);
         if (nameSimilarity && threshold >= 100)
@@ -751,8 +749,7 @@ struct CandidateMatcher::Impl {
         if (nameSimilarity && threshold < 100) {
             headSorted.push_back(SortedBytes(prepared));
             headShapes.push_back({ByteBinsOf(prepared), uint32_t(prepared.size())});
-        }
-        else if (page.sameSize)
+        } else if (page.sameSize)
             bySimilarSize[e.size].push_back(index);
         headNames.push_back(std::move(prepared));
     }

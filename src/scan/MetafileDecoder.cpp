@@ -20,7 +20,7 @@ bool IsEnhancedMetafile(const QByteArray& bytes)
 {
     // EMR_HEADER record type 1, signature " EMF" at offset 40.
     return bytes.size() >= 44 && bytes.startsWith(QByteArray("\x01\x00\x00\x00", 4)) &&
-        bytes.mid(40, 4) == QByteArray(" EMF");
+           bytes.mid(40, 4) == QByteArray(" EMF");
 }
 
 struct ApiGuard {

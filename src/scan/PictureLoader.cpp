@@ -26,7 +26,7 @@ bool ReadRegularFile(const std::string& path, QByteArray& bytes)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
-    struct stat st {};
+    struct stat st { };
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes;
     if (ok) {
         bytes.resize(qsizetype(st.st_size));
@@ -121,10 +121,8 @@ bool IsLoadableKind(PictureKind kind)
     case pkPng:
     case pkIcon:
     case pkEnhancedMetafile:
-    case pkMetafile:
-        return true;
-    default:
-        return false;
+    case pkMetafile: return true;
+    default: return false;
     }
 }
 

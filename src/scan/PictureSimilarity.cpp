@@ -15,10 +15,7 @@ namespace {
 
 // To a multiple of 100 (not a hundredth), ties to even: every ratio below 50
 // becomes 0, so nearly all pairs pass the ratio test.
-double RoundToHundreds(double ratio)
-{
-    return std::nearbyint(ratio / 100.0) * 100.0;
-}
+double RoundToHundreds(double ratio) { return std::nearbyint(ratio / 100.0) * 100.0; }
 
 // Stretched, aspect not kept; nearest pixels, which keeps the scaling cheap.
 QImage ScaledTo(const QImage& image, const QSize& size)
@@ -124,7 +121,7 @@ struct PictureComparer::Impl {
     std::list<Entry> lru;
     std::unordered_map<std::string, std::list<Entry>::iterator> index;
 
-    explicit Impl(size_t memoryBound) : bound(memoryBound) {}
+    explicit Impl(size_t memoryBound) : bound(memoryBound) { }
 
     void Drop(std::list<Entry>::iterator it)
     {
@@ -135,7 +132,7 @@ struct PictureComparer::Impl {
 
     QImage Picture(const std::string& path)
     {
-        struct stat st {};
+        struct stat st { };
         if (::stat(path.c_str(), &st) != 0)
             return {};
         const int64_t mtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
@@ -162,7 +159,7 @@ struct PictureComparer::Impl {
     }
 };
 
-PictureComparer::PictureComparer(size_t memoryBoundBytes) : impl_(std::make_unique<Impl>(memoryBoundBytes)) {}
+PictureComparer::PictureComparer(size_t memoryBoundBytes) : impl_(std::make_unique<Impl>(memoryBoundBytes)) { }
 
 PictureComparer::~PictureComparer() = default;
 

@@ -17,7 +17,7 @@ constexpr uint64_t kHeaderSize = 10; // identifier, chunk size, object version
 // the file fails, and every later read fails too.
 class ChunkReader {
 public:
-    ChunkReader(int fd, uint64_t fileSize, uint64_t pos) : fd_(fd), size_(fileSize), pos_(pos) {}
+    ChunkReader(int fd, uint64_t fileSize, uint64_t pos) : fd_(fd), size_(fileSize), pos_(pos) { }
     bool ok() const { return ok_; }
     uint64_t pos() const { return pos_; }
 
@@ -80,10 +80,7 @@ private:
 
 } // namespace
 
-TRMFile::~TRMFile()
-{
-    Close();
-}
+TRMFile::~TRMFile() { Close(); }
 
 void TRMFile::Close()
 {
@@ -114,7 +111,7 @@ bool TRMFile::Open(const std::string& path)
     Reset();
     // Non-blocking so that a FIFO given by mistake cannot hang the open.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    struct stat st {};
+    struct stat st { };
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0)
             ::close(fd);

@@ -59,10 +59,7 @@ void CriteriaPage::ChooseSpecificTypes(bool specific)
     typeBoxesEnabled = specific;
 }
 
-void CriteriaPage::ClickNameSimilarity(bool ticked)
-{
-    nameSimilarity = mode == ScanMode::SimilarName ? true : ticked;
-}
+void CriteriaPage::ClickNameSimilarity(bool ticked) { nameSimilarity = mode == ScanMode::SimilarName ? true : ticked; }
 
 void CriteriaPage::Reset()
 {

@@ -21,7 +21,7 @@ enum MusicType { mtMp3, mtWma, mtRm, mtOgg, mtFlac, kMusicTypes };
 enum PictureType { ptBmp, ptJpeg, ptGif, ptWmfEmf, ptPng, ptIco, kPictureTypes };
 
 struct CriteriaPage {
-    explicit CriteriaPage(int32_t scanObject) : scanObject(scanObject) {}
+    explicit CriteriaPage(int32_t scanObject) : scanObject(scanObject) { }
 
     const int32_t scanObject; // soBasic, soMusic or soPicture
 
@@ -30,38 +30,38 @@ struct CriteriaPage {
     std::string criteriaCaption = "Scan Criteria For Duplicates With The Same Name";
 
     // "Scan Filter".
-    BasicFilter basicFilter = BasicFilter::AllFiles;   // Basic page
-    bool addCustomTypeVisible = false;                  // Basic: the "add custom file type" button
-    bool specificTypes = false;                         // Music: "Specific music"; Photo: "Specific pictures"
-    bool allTypesEnabled = true;                        // "All music" / "All pictures" enabled
-    bool typeBoxesEnabled = false;                      // the box holding the type ticks
+    BasicFilter basicFilter = BasicFilter::AllFiles; // Basic page
+    bool addCustomTypeVisible = false;               // Basic: the "add custom file type" button
+    bool specificTypes = false;                      // Music: "Specific music"; Photo: "Specific pictures"
+    bool allTypesEnabled = true;                     // "All music" / "All pictures" enabled
+    bool typeBoxesEnabled = false;                   // the box holding the type ticks
     std::array<bool, 6> typeBoxes{true, true, true, true, true, true};
-    bool pictureSimilarity = false;                     // Photo: "Similarity %" ticked
+    bool pictureSimilarity = false; // Photo: "Similarity %" ticked
     bool pictureSimilarityEnabled = false;
-    int pictureSimilarityPercent = 90;                  // 1 to 100
+    int pictureSimilarityPercent = 90; // 1 to 100
 
     // "Duplicates also Have".
     bool sameDate = false;
     bool sameSize = false;
     bool nameSimilarity = false;
-    bool nameSimilarityEnabled = false;                 // the box and its number
-    int nameSimilarityPercent = 100;                    // 1 to 100
+    bool nameSimilarityEnabled = false; // the box and its number
+    int nameSimilarityPercent = 100;    // 1 to 100
     bool sameExtension = false;
-    bool sameArtist = false;                            // Music page only
-    bool sameArtistVisible = false;                     // only in song title mode
+    bool sameArtist = false;        // Music page only
+    bool sameArtistVisible = false; // only in song title mode
 
     // "Don't Scan".
-    bool minSize = false;                               // "When files size less than"
-    int minSizeKB = 10;                                 // 1 to 1 000 000
+    bool minSize = false; // "When files size less than"
+    int minSizeKB = 10;   // 1 to 1 000 000
     bool skipZeroSize = false;
     bool protectSystemFolders = true;
-    bool protectSystemFiles = true;                     // Basic page only
+    bool protectSystemFiles = true; // Basic page only
 
     // Choosing an option, by click or by program, runs the page's rules.
     void ChooseMode(ScanMode m);
     void ChooseBasicFilter(BasicFilter f);
-    void ChooseSpecificTypes(bool specific);            // Music and Photo filter choices
-    void ClickNameSimilarity(bool ticked);              // stays ticked in similar-name mode
+    void ChooseSpecificTypes(bool specific); // Music and Photo filter choices
+    void ClickNameSimilarity(bool ticked);   // stays ticked in similar-name mode
     void SetTypeBox(int index, bool ticked) { typeBoxes.at(size_t(index)) = ticked; }
     void SetNameSimilarityPercent(int p) { nameSimilarityPercent = p < 1 ? 1 : p > 100 ? 100 : p; }
     void SetPictureSimilarityPercent(int p) { pictureSimilarityPercent = p < 1 ? 1 : p > 100 ? 100 : p; }

@@ -12,11 +12,16 @@
 namespace kvl {
 
 enum FileAttribute : uint32_t {
-    faReadOnly = 1, faHidden = 2, faSystem = 4, faDirectory = 16, faArchive = 32, faReparsePoint = 1024,
+    faReadOnly = 1,
+    faHidden = 2,
+    faSystem = 4,
+    faDirectory = 16,
+    faArchive = 32,
+    faReparsePoint = 1024,
 };
 
 struct ScanEntry {
-    std::string name;          // bytes as the file system gives them
+    std::string name; // bytes as the file system gives them
     uint32_t attributes = 0;
     int64_t size = 0;
     DateTime modified = 0;

@@ -1,8 +1,8 @@
 #include "scan/SongTags.h"
 
+#include "core/FileExtension.h"
 #include "platform/FileFacts.h"
 #include "platform/TextCase.h"
-#include "core/FileExtension.h"
 #include "scan/RMFile.h"
 
 #include <QString>
@@ -27,15 +27,9 @@ namespace {
 // Title, artist and two further fields.
 using SongLines = std::array<std::string, 4>;
 
-std::string Utf8(const TagLib::String& s)
-{
-    return s.to8Bit(true);
-}
+std::string Utf8(const TagLib::String& s) { return s.to8Bit(true); }
 
-std::string YearText(unsigned year)
-{
-    return year ? std::to_string(year) : std::string();
-}
+std::string YearText(unsigned year) { return year ? std::to_string(year) : std::string(); }
 
 SongLines FromTag(const TagLib::Tag& tag)
 {

@@ -26,7 +26,10 @@ namespace {
 class FolderWalk {
 public:
     FolderWalk(SessionState& state, const CriteriaPage& page, RunControl& run)
-        : state_(state), page_(page), run_(run), matcher_(state, page, run),
+        : state_(state),
+          page_(page),
+          run_(run),
+          matcher_(state, page, run),
           describe_((state.ScanCase == 1 || state.ScanCase == 2) && !FilterNeedsSize(page)
                         ? DirectoryListing::Describe::FoldersOnly
                         : DirectoryListing::Describe::DottedFiles)

@@ -29,7 +29,7 @@ struct UnreadPlaces {
     std::vector<Place> startFolders; // every ticked folder that could not be listed
     int64_t folders = 0;             // below them
     int64_t files = 0;
-    std::vector<Place> first;        // the first kKeptPlaces of those, in the order met
+    std::vector<Place> first; // the first kKeptPlaces of those, in the order met
 
     void AddFolder(std::string path, int error) { Add(folders, std::move(path), error); }
     void AddFile(std::string path, int error) { Add(files, std::move(path), error); }

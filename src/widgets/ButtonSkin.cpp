@@ -57,8 +57,8 @@ void DrawSheet(QPainter& p, const QRectF& r, const QColor& color, qreal w, bool 
     }
 }
 
-void DrawButtonFace(QPainter& p, const QRectF& r, const QColor& fill, const QString& text, Glyph glyph,
-                    bool withGlyph, int textPixels)
+void DrawButtonFace(QPainter& p, const QRectF& r, const QColor& fill, const QString& text, Glyph glyph, bool withGlyph,
+                    int textPixels)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
@@ -92,7 +92,8 @@ void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color)
     switch (glyph) {
     case Glyph::Files:
         DrawSheet(p, QRectF(at(0.14, 0.06), at(0.68, 0.74)), color, w, false);
-        p.setBrush(color == Qt::white ? QColor(255, 255, 255, 60) : QColor(color.red(), color.green(), color.blue(), 40));
+        p.setBrush(color == Qt::white ? QColor(255, 255, 255, 60)
+                                      : QColor(color.red(), color.green(), color.blue(), 40));
         DrawSheet(p, QRectF(at(0.32, 0.24), at(0.86, 0.94)), color, w, true);
         break;
     case Glyph::Mail: {
@@ -191,7 +192,8 @@ void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color)
         QRectF g(at(0.1, 0.14), at(0.9, 0.86));
         p.drawRoundedRect(g, s * 0.06, s * 0.06);
         for (int i = 1; i < 3; ++i)
-            p.drawLine(QPointF(g.left(), g.top() + g.height() * i / 3), QPointF(g.right(), g.top() + g.height() * i / 3));
+            p.drawLine(QPointF(g.left(), g.top() + g.height() * i / 3),
+                       QPointF(g.right(), g.top() + g.height() * i / 3));
         p.drawLine(QPointF(g.left() + g.width() * 0.36, g.top()), QPointF(g.left() + g.width() * 0.36, g.bottom()));
         break;
     }
@@ -211,9 +213,7 @@ void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color)
         p.setPen(LinePen(color, w * 1.5));
         p.drawLine(at(0.6, 0.6), at(0.88, 0.88));
         break;
-    case Glyph::Minimise:
-        p.drawLine(at(0.2, 0.62), at(0.8, 0.62));
-        break;
+    case Glyph::Minimise: p.drawLine(at(0.2, 0.62), at(0.8, 0.62)); break;
     case Glyph::Close:
         p.drawLine(at(0.24, 0.24), at(0.76, 0.76));
         p.drawLine(at(0.76, 0.24), at(0.24, 0.76));
@@ -261,8 +261,8 @@ void DrawProductMark(QPainter& p, const QRectF& box)
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawRoundedRect(box, box.width() * 0.22, box.height() * 0.22);
-    DrawGlyph(p, Glyph::Files, box.adjusted(box.width() * 0.2, box.height() * 0.2, -box.width() * 0.2,
-                                            -box.height() * 0.2), Qt::white);
+    DrawGlyph(p, Glyph::Files,
+              box.adjusted(box.width() * 0.2, box.height() * 0.2, -box.width() * 0.2, -box.height() * 0.2), Qt::white);
     p.restore();
 }
 
@@ -318,7 +318,8 @@ QPixmap DrawImageListPicture(ImageListId list, int index, qreal dpr)
         break;
     }
     case ImageListId::Header74x64: {
-        static const Glyph glyphs[] = {Glyph::Files, Glyph::Mail, Glyph::Music, Glyph::Clock, Glyph::Photo, Glyph::Gear};
+        static const Glyph glyphs[] = {Glyph::Files, Glyph::Mail,  Glyph::Music,
+                                       Glyph::Clock, Glyph::Photo, Glyph::Gear};
         static const char* texts[] = {"Basic", "Outlook", "Music", "History", "Photo", "Advanced"};
         if (hover) {
             p.setPen(Qt::NoPen);
@@ -333,9 +334,9 @@ QPixmap DrawImageListPicture(ImageListId list, int index, qreal dpr)
     }
     case ImageListId::Button113x30: {
         static const FaceSpec faces[] = {
-            {"Back", skin::Muted()},          {"Delete", skin::Red()},   {"Export", skin::Blue()},
-            {"Pause", skin::Blue()},          {"Resume", skin::Green()}, {"Stop", skin::Red()},
-            {"File Compare", skin::Blue()},   {"Sync", skin::Blue()},    {"Sync Now", skin::Green()},
+            {"Back", skin::Muted()},        {"Delete", skin::Red()},   {"Export", skin::Blue()},
+            {"Pause", skin::Blue()},        {"Resume", skin::Green()}, {"Stop", skin::Red()},
+            {"File Compare", skin::Blue()}, {"Sync", skin::Blue()},    {"Sync Now", skin::Green()},
             {"Zoom In", skin::Blue()},
         };
         const FaceSpec& f = faces[index / 2];
@@ -343,7 +344,9 @@ QPixmap DrawImageListPicture(ImageListId list, int index, qreal dpr)
         break;
     }
     case ImageListId::Wide237x30: {
-        static const FaceSpec faces[] = {{"Scan Now", skin::Green()}, {"Finish", skin::Blue()}, {"Erase Now", skin::Red()}};
+        static const FaceSpec faces[] = {{"Scan Now", skin::Green()},
+                                         {"Finish", skin::Blue()},
+                                         {"Erase Now", skin::Red()}};
         static const Glyph glyphs[] = {Glyph::Search, Glyph::Files, Glyph::Shredder};
         const FaceSpec& f = faces[index / 2];
         DrawButtonFace(p, r, hover ? Lighter(f.fill) : f.fill, f.text, glyphs[index / 2], true, 14);

@@ -23,8 +23,24 @@ inline QColor Line() { return QColor(0xD5, 0xDD, 0xEA); }
 } // namespace skin
 
 enum class Glyph {
-    Files, Mail, Music, Photo, Gear, Clock, Shredder, Sync, Broom, Sheet, Bookmark, Search, Minimise, Close, Plus,
-    Computer, Drive, Folder,
+    Files,
+    Mail,
+    Music,
+    Photo,
+    Gear,
+    Clock,
+    Shredder,
+    Sync,
+    Broom,
+    Sheet,
+    Bookmark,
+    Search,
+    Minimise,
+    Close,
+    Plus,
+    Computer,
+    Drive,
+    Folder,
 };
 
 // Draws a line glyph into box with the given colour.

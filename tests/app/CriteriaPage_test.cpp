@@ -77,7 +77,8 @@ TEST(CriteriaPage, BasicFilterChoices)
     Find<QRadioButton>(&page, "rbZeroSize")->click();
     EXPECT_FALSE(skipZero->isChecked());
     EXPECT_TRUE(Find<QRadioButton>(&page, "rbScanFileBye")->isChecked());
-    EXPECT_EQ(Find<QGroupBox>(&page, "grpCriteria")->title(), "Scan Criteria For Duplicates By Byte-By-Byte Comparison");
+    EXPECT_EQ(Find<QGroupBox>(&page, "grpCriteria")->title(),
+              "Scan Criteria For Duplicates By Byte-By-Byte Comparison");
     EXPECT_EQ(criteria.basic.ScanCaseOfMode(), 2);
 
     auto* addType = Find<TPictureButton>(&page, "imgAddFileType");

@@ -3,11 +3,11 @@
 #include "app/AdvancedPage.h"
 #include "app/FinishPage.h"
 #include "app/MainWindow.h"
-#include "widgets/PictureButtonWidget.h"
-#include "results/ui/ResultListItemModel.h"
 #include "app/ResultPage.h"
 #include "app/ScanProcessPage.h"
 #include "results/ui/DeletionOptionsWidget.h"
+#include "results/ui/ResultListItemModel.h"
+#include "widgets/PictureButtonWidget.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -73,21 +73,63 @@ TEST_F(MainWindowTest, SelectToolSetsPageScanCaseColumnsAndTexts)
         int scanNowPicture;
     };
     const Case cases[] = {
-        {soBasic, 0, 1, {"Name and Path", "File Size", "Modified", "Created", "Group", "ResultFlag"},
-         {310, 55, 105, 105, 43, 0}, "File", "Files in duplicate groups:", true, 0},
-        {soOutlook, 9, 5, {"Subject", "Size", "Received", "From", "Group", "ResultFlag", "EntryID"},
-         {310, 65, 105, 105, 45, 0, 0}, "Email", "Emails in duplicate groups:", false, 0},
-        {soMusic, 10, 1, {"Name and Path", "File Size", "Modified", "Created", "Group", "ResultFlag"},
-         {310, 55, 115, 115, 45, 0}, "File", "Files in duplicate groups:", true, 0},
-        {soPicture, 11, 1, {"Name and Path", "File Size", "Modified", "Created", "Group", "ResultFlag"},
-         {310, 55, 115, 115, 45, 0}, "File", "Files in duplicate groups:", true, 0},
+        {soBasic,
+         0,
+         1,
+         {"Name and Path", "File Size", "Modified", "Created", "Group", "ResultFlag"},
+         {310, 55, 105, 105, 43, 0},
+         "File",
+         "Files in duplicate groups:",
+         true,
+         0},
+        {soOutlook,
+         9,
+         5,
+         {"Subject", "Size", "Received", "From", "Group", "ResultFlag", "EntryID"},
+         {310, 65, 105, 105, 45, 0, 0},
+         "Email",
+         "Emails in duplicate groups:",
+         false,
+         0},
+        {soMusic,
+         10,
+         1,
+         {"Name and Path", "File Size", "Modified", "Created", "Group", "ResultFlag"},
+         {310, 55, 115, 115, 45, 0},
+         "File",
+         "Files in duplicate groups:",
+         true,
+         0},
+        {soPicture,
+         11,
+         1,
+         {"Name and Path", "File Size", "Modified", "Created", "Group", "ResultFlag"},
+         {310, 55, 115, 115, 45, 0},
+         "File",
+         "Files in duplicate groups:",
+         true,
+         0},
         {soPulverizer, 6, 77, {}, {}, "File", "Files in duplicate groups:", false, 4},
         {soSync, 7, 77, {}, {}, "File", "Files in duplicate groups:", false, 0},
         {soExcel, 12, 77, {}, {}, "Record", "Records in duplicate groups:", false, 0},
-        {soJunk, 8, 77, {"Name and Path", "File Size", "Modified", "Created", "ResultFlag"},
-         {355, 55, 105, 105, 0}, "File", "Junk Files Number:", true, 0},
-        {soBookmark, 13, 77, {"Bookmark Name/URL", "Browser", "Similarity", "Description", "Group", "ResultFlag", "ID"},
-         {310, 60, 55, 165, 43, 0, 0}, "Bookmark", "bookmarks in duplicate groups:", false, 0},
+        {soJunk,
+         8,
+         77,
+         {"Name and Path", "File Size", "Modified", "Created", "ResultFlag"},
+         {355, 55, 105, 105, 0},
+         "File",
+         "Junk Files Number:",
+         true,
+         0},
+        {soBookmark,
+         13,
+         77,
+         {"Bookmark Name/URL", "Browser", "Similarity", "Description", "Group", "ResultFlag", "ID"},
+         {310, 60, 55, 165, 43, 0, 0},
+         "Bookmark",
+         "bookmarks in duplicate groups:",
+         false,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);

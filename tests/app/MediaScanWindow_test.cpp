@@ -1,9 +1,9 @@
 // Song-title and similar-picture scans run from the Music and Photo pages
 // of the main window over songs and pictures made by ffmpeg and ImageMagick.
-#include "results/ui/ResultListItemModel.h"
-#include "scan/FileResults.h"
 #include "app/ScanWindowFixture.h"
 #include "core/TextHelpers.h"
+#include "results/ui/ResultListItemModel.h"
+#include "scan/FileResults.h"
 #include "scan/PictureSimilarity.h"
 #include "scan/ToolFixtures.h"
 
@@ -37,7 +37,7 @@ std::string SummaryOf(const GroupSet& groups)
     for (const auto& g : groups)
         all.insert(g.begin(), g.end());
     return FormatText("%zu duplicate groups found where %zu Files, ", groups.size(), all.size()) +
-        SizeText(TotalSize(all)) + " are contained within.";
+           SizeText(TotalSize(all)) + " are contained within.";
 }
 
 using MediaScanWindowTest = ScanRunTest;

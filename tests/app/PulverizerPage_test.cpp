@@ -1,12 +1,12 @@
 // The Pulverizer page as a user drives it: the links fill the erase list,
 // Scan Now asks and erases the ticked rows, the Finish page lists them.
 #include "app/FinishPage.h"
-#include "widgets/LinkLabelWidget.h"
 #include "app/MainWindow.h"
-#include "widgets/PictureButtonWidget.h"
 #include "app/PulverizerPage.h"
 #include "app/ScanProcessPage.h"
 #include "results/EnvironmentScopes.h"
+#include "widgets/LinkLabelWidget.h"
+#include "widgets/PictureButtonWidget.h"
 
 #include "TestSupport.h"
 
@@ -67,7 +67,8 @@ protected:
         std::vector<std::string> out;
         QTreeWidget* list = form->finishPage->lstvFinish;
         for (int i = 0; i < list->topLevelItemCount(); ++i)
-            out.push_back(list->topLevelItem(i)->text(0).toStdString() + " | " + list->topLevelItem(i)->text(1).toStdString());
+            out.push_back(list->topLevelItem(i)->text(0).toStdString() + " | " +
+                          list->topLevelItem(i)->text(1).toStdString());
         return out;
     }
 
@@ -143,8 +144,8 @@ TEST_F(PulverizerPageTest, ScanNowAsksThenErasesTheTickedRowsAndShowsTheFinishPa
     EXPECT_FALSE(form->scanPage->pbScan->isHidden()); // back for the other tools
 
     EXPECT_EQ(form->pages->currentIndex(), piFinish);
-    EXPECT_EQ(FinishRows(), (std::vector<std::string>{file + " | Succeeded", missing + " | Not exist",
-                                                      folder + " | Succeeded"}));
+    EXPECT_EQ(FinishRows(),
+              (std::vector<std::string>{file + " | Succeeded", missing + " | Not exist", folder + " | Succeeded"}));
     auto* finish = form->finishPage;
     EXPECT_EQ(finish->labFound->text().toStdString(), "4 items have been found. 3 items were selected for erasion.");
     EXPECT_EQ(finish->labSuccess->text().toStdString(), "2 items have been erased successfully.");
@@ -176,8 +177,9 @@ TEST_F(PulverizerPageTest, NothingTickedOrNoAnswerErasesNothing)
     page->labAddFiles->clicked();
     dialogs.answers = {MsgResult::No};
     form->ScanNowButton->click();
-    EXPECT_EQ(dialogs.boxes.back().text,
-              "1 file will be erased. Once the file have been erased,it cannot be recovered.\rAre you sure to erase it?");
+    EXPECT_EQ(
+        dialogs.boxes.back().text,
+        "1 file will be erased. Once the file have been erased,it cannot be recovered.\rAre you sure to erase it?");
     EXPECT_EQ(form->pages->currentIndex(), piPulverizer);
     EXPECT_EQ(test::ReadFile(file), "x");
 }

@@ -3,15 +3,15 @@
 #include "app/DeleteProcessPage.h"
 #include "app/FinishPage.h"
 #include "app/MainWindow.h"
-#include "widgets/PictureButtonWidget.h"
-#include "results/ui/ResultListItemModel.h"
 #include "app/ResultPage.h"
-#include "platform/IniFile.h"
-#include "results/ui/DeletionOptionsWidget.h"
-#include "results/EnvironmentScopes.h"
-#include "platform/RemovalLock.h"
-#include "results/ResultList.h"
 #include "app/ZoomInWindow.h"
+#include "platform/IniFile.h"
+#include "platform/RemovalLock.h"
+#include "results/EnvironmentScopes.h"
+#include "results/ResultList.h"
+#include "results/ui/DeletionOptionsWidget.h"
+#include "results/ui/ResultListItemModel.h"
+#include "widgets/PictureButtonWidget.h"
 
 #include "TestSupport.h"
 
@@ -32,8 +32,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <system_error>
 
 namespace kvl {
@@ -110,7 +110,8 @@ protected:
     std::vector<std::string> ResultLines()
     {
         auto* p = form->finishPage;
-        return {p->labFound->text().toStdString(), p->labSuccess->text().toStdString(), p->labFail->text().toStdString()};
+        return {p->labFound->text().toStdString(), p->labSuccess->text().toStdString(),
+                p->labFail->text().toStdString()};
     }
     bool FailureLineRed() { return form->finishPage->labFail->styleSheet().contains("#D32F2F"); }
     std::string LastBox() { return dialogs.dialogs.boxes.empty() ? "" : dialogs.dialogs.boxes.back().text; }
@@ -133,8 +134,10 @@ TEST_F(RemovalWindowTest, DeleteRemovesTheTickedCopiesWithEachOptionAndListsThem
         const char* verb;
     };
     const Case cases[] = {
-        {"rbRecycle", "The selected files will be moved to the recycle bin \rwhere you can recover the files if needed. "
-                      "\r\rAre you sure to proceed?", "Succeeded", "deleted"},
+        {"rbRecycle",
+         "The selected files will be moved to the recycle bin \rwhere you can recover the files if needed. "
+         "\r\rAre you sure to proceed?",
+         "Succeeded", "deleted"},
         {"rbDeleteDirectly", "The files will be permanently deleted and can not recovered!\r\rAre you sure to proceed?",
          "Succeeded", "deleted"},
         {"rbRemoveToFolder", "The files will will be removed to the appointed folder.\r\rAre you sure to proceed?",
@@ -161,13 +164,14 @@ TEST_F(RemovalWindowTest, DeleteRemovesTheTickedCopiesWithEachOptionAndListsThem
         dialogs.dialogs.boxes.clear();
         EXPECT_EQ(form->pages->currentIndex(), piFinish);
         EXPECT_FALSE(form->FinishButton->isHidden());
-        EXPECT_EQ(FinishLines(), (std::vector<Line>{{copy1, c.status, false}, {copy2, c.status, false},
-                                                    {copy3, c.status, false}}));
+        EXPECT_EQ(FinishLines(),
+                  (std::vector<Line>{{copy1, c.status, false}, {copy2, c.status, false}, {copy3, c.status, false}}));
         const std::string v = c.verb;
         const std::string selectedFor = v == "removed" ? "removion" : "deletion";
-        EXPECT_EQ(ResultLines(), (std::vector<std::string>{
-                                     "5 files have been found. 3 files were selected for " + selectedFor + ".",
-                                     "3 files have been " + v + " successfully.", "Fail to " + v.substr(0, 6) + " 0 files."}));
+        EXPECT_EQ(ResultLines(),
+                  (std::vector<std::string>{"5 files have been found. 3 files were selected for " + selectedFor + ".",
+                                            "3 files have been " + v + " successfully.",
+                                            "Fail to " + v.substr(0, 6) + " 0 files."}));
         EXPECT_FALSE(FailureLineRed());
         for (const std::string& gone : {copy1, copy2, copy3})
             EXPECT_FALSE(Exists(gone)) << gone;
@@ -181,7 +185,8 @@ TEST_F(RemovalWindowTest, DeleteRemovesTheTickedCopiesWithEachOptionAndListsThem
         const std::string trash = test::TrashHomeScope::TrashOf(home.Path());
         if (std::string(c.button) == "rbRecycle") {
             EXPECT_EQ(std::distance(fs::directory_iterator(trash + "files"), fs::directory_iterator()), 3);
-            EXPECT_NE(test::ReadFile(trash + "info/song copy.mp3.trashinfo").find("Path=" + dir.Path() + "c3/song%20copy.mp3"),
+            EXPECT_NE(test::ReadFile(trash + "info/song copy.mp3.trashinfo")
+                          .find("Path=" + dir.Path() + "c3/song%20copy.mp3"),
                       std::string::npos);
         }
         if (std::string(c.button) == "rbRemoveToFolder") {
@@ -196,12 +201,13 @@ TEST_F(RemovalWindowTest, DeleteRemovesTheTickedCopiesWithEachOptionAndListsThem
                 moves[record.ReadString("File Information", "From_" + std::to_string(n), "")] =
                     record.ReadString("File Information", "To_" + std::to_string(n), "");
             EXPECT_EQ(moves, (std::map<std::string, std::string>{{copy1, folder + "doc.txt"},
-                                                                {copy2, folder + "doc_1.txt"},
-                                                                {copy3, folder + "song copy.mp3"}}));
+                                                                 {copy2, folder + "doc_1.txt"},
+                                                                 {copy3, folder + "song copy.mp3"}}));
             IniDocument index = IniDocument::Load(home.Path() + "logs/FileRemoveLogs.ini");
             EXPECT_NE(index.ReadString("Path Information", "Path1", "").find(",1," + folder), std::string::npos);
             // The first choice becomes the default removal folder.
-            EXPECT_EQ(IniDocument::Load(home.Path() + "custom.ini").ReadString("Settings", "Remove folder", ""), chosen);
+            EXPECT_EQ(IniDocument::Load(home.Path() + "custom.ini").ReadString("Settings", "Remove folder", ""),
+                      chosen);
         }
     }
 }
@@ -217,8 +223,8 @@ TEST_F(RemovalWindowTest, FailedAndProtectedRowsAreCountedAndTheFailureLineTurns
     fs::remove(copy3);
     form->resultPage->grpDeleteOption->rbDeleteDirectly->click();
     form->DeleteButton->click();
-    EXPECT_EQ(FinishLines(), (std::vector<Line>{{copy1, "Succeeded", false}, {copy2, "Failed", true},
-                                                {copy3, "Failed", true}}));
+    EXPECT_EQ(FinishLines(),
+              (std::vector<Line>{{copy1, "Succeeded", false}, {copy2, "Failed", true}, {copy3, "Failed", true}}));
     EXPECT_EQ(ResultLines()[2], "Fail to delete 2 files.");
     EXPECT_TRUE(FailureLineRed());
     EXPECT_TRUE(fs::is_directory(copy2 + "/inside"));

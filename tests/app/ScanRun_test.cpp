@@ -1,20 +1,20 @@
 // Scan Now in the main window, as a user runs it: real files in a temporary
 // folder, the real pages, the result list and its shell calls.
 #include "app/BasicCriteriaPage.h"
-#include "scan/FileResults.h"
-#include "scan/ui/DriveTreeView.h"
 #include "app/MainWindow.h"
-#include "widgets/PictureButtonWidget.h"
-#include "results/ui/ResultListItemModel.h"
 #include "app/ResultPage.h"
 #include "app/ScanProcessPage.h"
 #include "platform/Shell.h"
 #include "results/EnvironmentScopes.h"
 #include "results/ResultList.h"
+#include "results/ui/ResultListItemModel.h"
+#include "scan/FileResults.h"
 #include "scan/ui/AddFileTypeDialog.h"
+#include "scan/ui/DriveTreeView.h"
+#include "widgets/PictureButtonWidget.h"
 
-#include "app/ScanWindowFixture.h"
 #include "TestSupport.h"
+#include "app/ScanWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,22 +68,27 @@ TEST_F(ScanRunTest, ModesAndAlsoHaveBoxesGiveTheirGroups)
         std::string summary;
     };
     const Case cases[] = {
-        {"same name", [] {},
+        {"same name",
+         [] {},
          {{d + "a/report.txt", d + "b/report.txt", d + "c/report.txt"}},
          "1 duplicate groups found where 3 Files, 23 B are contained within."},
-        {"same name and same size", [&] { Find<QCheckBox>("cbSize")->click(); },
+        {"same name and same size",
+         [&] { Find<QCheckBox>("cbSize")->click(); },
          {{d + "a/report.txt", d + "b/report.txt"}},
          "1 duplicate groups found where 2 Files, 10 B are contained within."},
-        {"same byte", [&] { Find<QRadioButton>("rbScanFileBye")->click(); },
+        {"same byte",
+         [&] { Find<QRadioButton>("rbScanFileBye")->click(); },
          {{d + "a/report.txt", d + "b/report.txt"}, {d + "a/scan.pdf", d + "b/other name.pdf"}},
          "2 duplicate groups found where 4 Files, 40 B are contained within."},
-        {"same byte and same extension", [&] {
+        {"same byte and same extension",
+         [&] {
              Find<QRadioButton>("rbScanFileBye")->click();
              Find<QCheckBox>("cbExtension")->click();
          },
          {{d + "a/report.txt", d + "b/report.txt"}, {d + "a/scan.pdf", d + "b/other name.pdf"}},
          "2 duplicate groups found where 4 Files, 40 B are contained within."},
-        {"similar name at 90%", [&] {
+        {"similar name at 90%",
+         [&] {
              Find<QRadioButton>("rbScanSimilar")->click();
              Find<QSpinBox>("sedSimilarName")->setValue(90);
          },
@@ -145,13 +150,15 @@ TEST_F(ScanRunTest, InputChecksStopTheRunWithTheirMessage)
          noFolder},
         {"custom types, none stored", soBasic, true, [&] { Find<QRadioButton>("rbCustomFileTypes")->click(); },
          "Kelvane - Error | You have not defined the file type."},
-        {"specific music, no type", soMusic, true, [&] {
+        {"specific music, no type", soMusic, true,
+         [&] {
              Find<QRadioButton>("rbSpecificMusic")->click();
              for (const char* n : {"cbMp3", "cbWMA", "cbRm", "cbOgg", "cbFLAC"})
                  Find<QCheckBox>(n)->click();
          },
          "Kelvane - Error | You have no choice types of music."},
-        {"specific pictures, no type", soPicture, true, [&] {
+        {"specific pictures, no type", soPicture, true,
+         [&] {
              Find<QRadioButton>("rbSpecificPictures")->click();
              for (const char* n : {"cbBMP", "cbJPEG", "cbGIF", "cbWMF", "cbPNG", "cbICO"})
                  Find<QCheckBox>(n)->click();

@@ -3,11 +3,11 @@
 // folders and home in a temporary folder, scripted dialogs, a shell that
 // records what it is asked, and the groups and summary the Result page shows.
 #include "app/MainWindow.h"
-#include "widgets/PictureButtonWidget.h"
 #include "app/ResultPage.h"
 #include "platform/Shell.h"
 #include "results/EnvironmentScopes.h"
 #include "results/ResultList.h"
+#include "widgets/PictureButtonWidget.h"
 
 #include "TestSupport.h"
 

@@ -12,7 +12,7 @@ namespace {
 // A Windows host with a chosen version; records elevated starts.
 class FakeWindowsHost : public IPlatformHost {
 public:
-    FakeWindowsHost(int major, const std::string& registryFile) : major_(major), registry_(registryFile) {}
+    FakeWindowsHost(int major, const std::string& registryFile) : major_(major), registry_(registryFile) { }
     int WindowsMajorVersion() const override { return major_; }
     RegistryStore& Registry() override { return registry_; }
     bool RunElevated(const std::string& path, const std::string& folder) override
@@ -50,13 +50,11 @@ TEST(ElevatedHandOver, SkippedCases)
     const struct {
         const char* name;
         int major;
-        const char* enableLua;  // nullptr: no value
-        const char* setup;      // nullptr: no value
+        const char* enableLua; // nullptr: no value
+        const char* setup;     // nullptr: no value
     } cases[] = {
-        {"Linux", 0, "1", nullptr},
-        {"XP", 5, "1", "1"},
-        {"UAC off", 6, "0", nullptr},
-        {"no policy", 6, nullptr, nullptr},
+        {"Linux", 0, "1", nullptr},       {"XP", 5, "1", "1"},
+        {"UAC off", 6, "0", nullptr},     {"no policy", 6, nullptr, nullptr},
         {"just installed", 10, "1", "1"},
     };
     for (const auto& c : cases) {

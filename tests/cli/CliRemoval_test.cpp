@@ -58,8 +58,8 @@ protected:
     {
         const std::string v = verb;
         return old1 + "\t" + status + "\n" + old2 + "\t" + status + "\n" +
-               "3 files have been found. 2 files were selected for " + selectedFor + ".\n" +
-               "2 files have been " + v + " successfully.\n" + "Fail to " + v.substr(0, 6) + " 0 files.\n";
+               "3 files have been found. 2 files were selected for " + selectedFor + ".\n" + "2 files have been " + v +
+               " successfully.\n" + "Fail to " + v.substr(0, 6) + " 0 files.\n";
     }
 
     test::TempDir home;
@@ -99,14 +99,16 @@ TEST_F(CliRemovalTest, RemovesWhatSelectAllTicksWithEachWayAndPrintsTheFinishPag
     EXPECT_EQ(record.ReadInteger("BASIC", "File Count", 0), 2);
     EXPECT_EQ(record.ReadString("File Information", "From_1", ""), old1);
     EXPECT_EQ(record.ReadString("File Information", "To_1", ""), dated + "a.txt");
-    EXPECT_NE(IniDocument::Load(home.Path() + "logs/FileRemoveLogs.ini").ReadString("Path Information", "Path1", "")
+    EXPECT_NE(IniDocument::Load(home.Path() + "logs/FileRemoveLogs.ini")
+                  .ReadString("Path Information", "Path1", "")
                   .find(",1," + dated),
               std::string::npos);
 
     restore();
     Output erased = Run("--remove erase --format json");
-    EXPECT_EQ(erased.out, "{\"failed\":0,\"finish\":[{\"file\":\"" + old1 + "\",\"status\":\"Succeeded\"},{\"file\":\"" +
-                              old2 + "\",\"status\":\"Succeeded\"}],\"found\":3,\"lines\":[\"3 files have been found. 2 "
+    EXPECT_EQ(erased.out, "{\"failed\":0,\"finish\":[{\"file\":\"" + old1 +
+                              "\",\"status\":\"Succeeded\"},{\"file\":\"" + old2 +
+                              "\",\"status\":\"Succeeded\"}],\"found\":3,\"lines\":[\"3 files have been found. 2 "
                               "files were selected for deletion.\",\"2 files have been deleted successfully.\",\"Fail "
                               "to delete 0 files.\"],\"selected\":2,\"succeeded\":2}\n");
     EXPECT_FALSE(fs::exists(old1) || fs::exists(old2));
@@ -124,11 +126,11 @@ TEST_F(CliRemovalTest, WithoutRemoveNothingGoesAndBadRemoveWaysAndExportNamesAre
         {"--remove folder:", ""},
         {"--remove folder:/no/such/place", ""},
         {"--remove delete --format fdupes", ""},
-        {"--remove delete", "--mode"},       // the mode decides what a copy is: never by default
-        {"--export ''", ""},                 // the name must name a file...
+        {"--remove delete", "--mode"}, // the mode decides what a copy is: never by default
+        {"--export ''", ""},           // the name must name a file...
         {"--export " + ShellQuote(dir.Path()), ""},
         {"--export " + ShellQuote(dir.Path() + "tree"), ""},
-        {"--export " + ShellQuote(dir.Path() + "report"), ""}, // ... ".html" added too
+        {"--export " + ShellQuote(dir.Path() + "report"), ""},           // ... ".html" added too
         {"--export " + ShellQuote(dir.Path() + "nowhere/list.csv"), ""}, // in a folder that exists
     };
     for (const auto& [bad, mode] : refusals) {
@@ -217,13 +219,15 @@ TEST_F(CliRemovalTest, ExportAndLogWriteWhatTheWindowWrites)
     EXPECT_EQ(logs[0].filename().string().size(), 18u);
     IniDocument log = IniDocument::Load(logs[0].string());
     EXPECT_EQ(log.SectionNames(), (std::vector<std::string>{"BASIC", "DETAILS"}));
-    EXPECT_EQ(log.ReadSectionValues("BASIC"),
-              (std::vector<std::pair<std::string, std::string>>{
-                  {"Scan Object", "1"}, {"Scan Case", "3"}, {"Group Count", "1"}, {"Unit Count", "3"}}));
+    EXPECT_EQ(log.ReadSectionValues("BASIC"), (std::vector<std::pair<std::string, std::string>>{{"Scan Object", "1"},
+                                                                                                {"Scan Case", "3"},
+                                                                                                {"Group Count", "1"},
+                                                                                                {"Unit Count", "3"}}));
     auto details = log.ReadSectionValues("DETAILS");
     ASSERT_EQ(details.size(), 3u + 3 * 5);
     EXPECT_EQ(details[0], (std::pair<std::string, std::string>{"Group0Name", title}));
-    EXPECT_EQ(details[3], (std::pair<std::string, std::string>{"Group0_File0_FileName", fs::path(title).filename().string()}));
+    EXPECT_EQ(details[3],
+              (std::pair<std::string, std::string>{"Group0_File0_FileName", fs::path(title).filename().string()}));
     EXPECT_EQ(details[4], (std::pair<std::string, std::string>{"Group0_File0_FileSize", "9"}));
     EXPECT_EQ(details[6].first, "Group0_File0_ModifyTime");
     EXPECT_EQ(details[6].second, DateTimeText(DateTimeFromParts(3000000000, 0)));

@@ -91,9 +91,11 @@ TEST(KelvaneScan, JsonTextAndExitCodes)
     const std::string fileLink = dir.Path() + "file link", deadLink = dir.Path() + "dead link";
     ASSERT_EQ(::symlink(notFolder.c_str(), fileLink.c_str()), 0);
     ASSERT_EQ(::symlink((dir.Path() + "gone").c_str(), deadLink.c_str()), 0);
-    for (const auto& [path, message] : std::vector<std::pair<std::string, std::string>>{
-             {dir.Path() + "nowhere", "no such folder: "}, {deadLink, "no such folder: "},
-             {notFolder, "not a folder: "}, {fileLink, "not a folder: "}}) {
+    for (const auto& [path, message] :
+         std::vector<std::pair<std::string, std::string>>{{dir.Path() + "nowhere", "no such folder: "},
+                                                          {deadLink, "no such folder: "},
+                                                          {notFolder, "not a folder: "},
+                                                          {fileLink, "not a folder: "}}) {
         Output refused = RunCommand(Scanner() + " " + tree + " " + ShellQuote(path), true);
         EXPECT_EQ(refused.status, 2) << path;
         EXPECT_EQ(refused.err, "kelvane-scan: " + message + path + "\n");
@@ -107,7 +109,8 @@ TEST(KelvaneScan, JsonTextAndExitCodes)
 
     Output similar = RunCommand(Scanner() + " --mode similar-name --name-similarity 60 --format json " + tree);
     EXPECT_EQ(similar.status, 0);
-    EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(similar.out)).object()["groups"].toArray().size() > 0);
+    EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(similar.out)).object()["groups"].toArray().size() >
+                0);
 }
 
 TEST(KelvaneScan, WhatCannotBeReadIsToldOfOnStandardErrorAndAFolderGivenThatCannotBeReadFailsTheRun)
@@ -117,8 +120,8 @@ TEST(KelvaneScan, WhatCannotBeReadIsToldOfOnStandardErrorAndAFolderGivenThatCann
     dir.Write("t/a/x.txt", "same words");
     dir.Write("t/b/x.txt", "same words");
     const std::string secret = dir.Write("t/c/secret.txt", "same words"); // its size meets the others': read
-    const std::vector<std::string> locked = {"locked/", "more/locked0/", "more/locked1/", "more/locked2/",
-                                             "more/locked3/", "listed only/"};
+    const std::vector<std::string> locked = {"locked/",       "more/locked0/", "more/locked1/",
+                                             "more/locked2/", "more/locked3/", "listed only/"};
     for (const std::string& folder : locked)
         dir.Write("t/" + folder + "x.txt", "same words");
     const std::optional<std::string> bound = test::BoundByFileModes({dir.Path(), home.Path()});
@@ -229,10 +232,10 @@ TEST(KelvaneScan, HelpNamesEveryOption)
 {
     Output help = RunCommand(Scanner() + " --help");
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--mode", "--page", "--filter", "--types", "--same-date", "--same-size",
-                               "--same-extension", "--name-similarity", "--same-artist", "--picture-similarity",
-                               "--min-size", "--skip-zero", "--no-protect-system", "--no-protect-system-files",
-                               "--format", "--help"})
+    for (const char* option :
+         {"--mode", "--page", "--filter", "--types", "--same-date", "--same-size", "--same-extension",
+          "--name-similarity", "--same-artist", "--picture-similarity", "--min-size", "--skip-zero",
+          "--no-protect-system", "--no-protect-system-files", "--format", "--help"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 

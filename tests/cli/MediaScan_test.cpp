@@ -1,8 +1,8 @@
 // kelvane-scan in song-title and similar-picture mode over songs and
 // pictures made by ffmpeg and ImageMagick.
 #include "TestSupport.h"
-#include "core/TextHelpers.h"
 #include "cli/ScannerCommand.h"
+#include "core/TextHelpers.h"
 #include "scan/PictureSimilarity.h"
 
 #include <gtest/gtest.h>
@@ -72,14 +72,17 @@ TEST(KelvaneScanMedia, TitleModeGroupsSongsByTitleAndArtist)
         dir.Mkdir(std::string(s.name).substr(0, 1));
         ASSERT_FALSE(test::MakeSong(dir, s.name, std::string(s.tags) + " " + s.codec).empty()) << s.name;
     }
-    ExpectGroups("title", Folders(dir, 5), {
-        {"", {{d + "1/yesterday.mp3", d + "2/yesterday.flac", d + "3/cover.ogg", d + "4/cover.wma"},
-              {d + "4/hey jude.rm", d + "5/hey jude.mp3"}}},
-        // The covers are dropped: the second does not join the first.
-        {"--same-artist", {{d + "1/yesterday.mp3", d + "2/yesterday.flac"}, {d + "4/hey jude.rm", d + "5/hey jude.mp3"}}},
-        {"--types mp3,ogg", {{d + "1/yesterday.mp3", d + "3/cover.ogg"}}},
-        {"--types flac,rm", {}},
-    });
+    ExpectGroups("title", Folders(dir, 5),
+                 {
+                     {"",
+                      {{d + "1/yesterday.mp3", d + "2/yesterday.flac", d + "3/cover.ogg", d + "4/cover.wma"},
+                       {d + "4/hey jude.rm", d + "5/hey jude.mp3"}}},
+                     // The covers are dropped: the second does not join the first.
+                     {"--same-artist",
+                      {{d + "1/yesterday.mp3", d + "2/yesterday.flac"}, {d + "4/hey jude.rm", d + "5/hey jude.mp3"}}},
+                     {"--types mp3,ogg", {{d + "1/yesterday.mp3", d + "3/cover.ogg"}}},
+                     {"--types flac,rm", {}},
+                 });
     Output text = RunCommand(Scanner() + " --mode title" + Folders(dir, 5));
     EXPECT_EQ(text.status, 0);
     EXPECT_NE(text.out.find("2 duplicate groups found where 6 Files, "), std::string::npos) << text.out;
@@ -108,12 +111,14 @@ TEST(KelvaneScanMedia, SimilarPictureModeGroupsByTheGivenPercentage)
     dir.Write("3/damaged.jpg", jpeg.substr(0, 120));
     dir.Write("2/damaged.jpg", jpeg.substr(0, 120));
 
-    ExpectGroups("similar-picture", Folders(dir, 3), {
-        {"", {{d + "1/base.png", d + "2/copy.png", d + "2/box thumb.png", marked}}},
-        {"--picture-similarity 100", {{d + "1/base.png", d + "2/copy.png", d + "2/box thumb.png"}}},
-        {"--picture-similarity 100 --types png", {{d + "1/base.png", d + "2/copy.png", d + "2/box thumb.png"}}},
-        {"--picture-similarity 100 --types jpeg", {}},
-    });
+    ExpectGroups(
+        "similar-picture", Folders(dir, 3),
+        {
+            {"", {{d + "1/base.png", d + "2/copy.png", d + "2/box thumb.png", marked}}},
+            {"--picture-similarity 100", {{d + "1/base.png", d + "2/copy.png", d + "2/box thumb.png"}}},
+            {"--picture-similarity 100 --types png", {{d + "1/base.png", d + "2/copy.png", d + "2/box thumb.png"}}},
+            {"--picture-similarity 100 --types jpeg", {}},
+        });
 
     // The text lists each member with its likeness to the group's first picture.
     Output text = RunCommand(Scanner() + " --mode similar-picture" + Folders(dir, 3));

@@ -12,7 +12,8 @@ std::string Deflate(const std::string& plain)
 {
     uLongf size = compressBound(uLong(plain.size()));
     std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(plain.data()), uLong(plain.size()), 9);
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(plain.data()),
+              uLong(plain.size()), 9);
     out.resize(size);
     return out;
 }

@@ -29,15 +29,18 @@ TEST(ScanCodes, SummaryFormsOfTheOtherTools)
     c.totalSize = 2048 + 512;
     s.ScanObject = soOutlook;
     s.ScanCase = 6;
-    EXPECT_EQ(ResultSummaryText(s.ScanObject, s.ScanCase, c), "2 duplicate groups found where 5 Emails, 2.5 KB are contained within.");
+    EXPECT_EQ(ResultSummaryText(s.ScanObject, s.ScanCase, c),
+              "2 duplicate groups found where 5 Emails, 2.5 KB are contained within.");
     s.ScanCase = 8;
     c.totalSize = 0;
-    EXPECT_EQ(ResultSummaryText(s.ScanObject, s.ScanCase, c), "2 duplicate groups found where 5 Contacts, 0 B are contained within.");
+    EXPECT_EQ(ResultSummaryText(s.ScanObject, s.ScanCase, c),
+              "2 duplicate groups found where 5 Contacts, 0 B are contained within.");
     s.ScanObject = soBookmark;
     s.ScanCase = 12;
     EXPECT_EQ(ResultSummaryText(s.ScanObject, s.ScanCase, c), "2 duplicate groups found where 5 Bookmarks.");
     s.ScanObject = soJunk;
     s.ScanCase = 10;
     c.totalSize = 3 * 1048576;
-    EXPECT_EQ(ResultSummaryText(s.ScanObject, s.ScanCase, c), "5 junk files have been found, 3.0 MB are contained within.");
+    EXPECT_EQ(ResultSummaryText(s.ScanObject, s.ScanCase, c),
+              "5 junk files have been found, 3.0 MB are contained within.");
 }

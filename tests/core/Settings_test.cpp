@@ -21,7 +21,7 @@ TEST(SizeText, Thresholds)
         {1048577, "1.0 MB"},
         {1073741824, "1024.0 MB"},
         {1073741825, "1.0 GB"},
-        {3221225472LL, "3.0 GB"},            // past 32 bits' signed range
+        {3221225472LL, "3.0 GB"}, // past 32 bits' signed range
         {5LL * 1073741824 + 536870912, "5.5 GB"},
     };
     for (const auto& c : cases)
@@ -34,12 +34,7 @@ TEST(SplitText, Pieces)
         const char* text;
         std::vector<std::string> pieces;
     } cases[] = {
-        {"", {}},
-        {"a/b/", {"a", "b"}},
-        {"/a", {"", "a"}},
-        {"a//b", {"a", "", "b"}},
-        {"abc", {"abc"}},
-        {"/", {""}},
+        {"", {}}, {"a/b/", {"a", "b"}}, {"/a", {"", "a"}}, {"a//b", {"a", "", "b"}}, {"abc", {"abc"}}, {"/", {""}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> list{"left over"};
@@ -61,13 +56,14 @@ TEST(LoadSettings, DefaultsAndFlags)
     std::string path = dir.Write("custom.ini", "[Settings]\r\nAuto Log=2\r\nAuto Update=yes\r\nScan Network Drive=0\r\n"
                                                "Remove folder=/data/removed/\r\n");
     LoadSettings(path);
-    EXPECT_FALSE(ProgramInfo().AutoLog);      // only exactly 1 turns it on
-    EXPECT_TRUE(ProgramInfo().AutoUpdate);    // not a number: the default
+    EXPECT_FALSE(ProgramInfo().AutoLog);   // only exactly 1 turns it on
+    EXPECT_TRUE(ProgramInfo().AutoUpdate); // not a number: the default
     EXPECT_FALSE(ProgramInfo().ScanNetworkDrive);
     EXPECT_EQ(ProgramInfo().RemoveFolder, "/data/removed/");
 
     ASSERT_TRUE(WriteDefaultSettings(path));
-    EXPECT_EQ(test::ReadFile(path), "[Settings]\r\nAuto Log=1\r\nAuto Update=1\r\nWindows Startup=0\r\n[File Type]\r\n");
+    EXPECT_EQ(test::ReadFile(path),
+              "[Settings]\r\nAuto Log=1\r\nAuto Update=1\r\nWindows Startup=0\r\n[File Type]\r\n");
     LoadSettings(path);
     EXPECT_TRUE(ProgramInfo().AutoLog);
     EXPECT_TRUE(ProgramInfo().ScanNetworkDrive);

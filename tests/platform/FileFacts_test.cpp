@@ -9,7 +9,7 @@ namespace {
 
 TEST(FileFacts, CreatedTimeFallsBackToLastWriteWhenNoBirthIsRecorded)
 {
-    struct statx sx {};
+    struct statx sx { };
     sx.stx_mtime.tv_sec = 1700000000;
     sx.stx_btime.tv_sec = 1600000000;
     const struct {

@@ -12,19 +12,19 @@ namespace {
 TEST(IniFile, PrivateProfileReadSemantics)
 {
     test::TempDir dir;
-    std::string path = dir.Write("s.ini",
-                                 "; comment\r\n[Settings]\r\nAuto Log = 2 \r\nName=\"  quoted  \"\r\nHex=$1F\r\n"
-                                 "Bad=12abc\r\nNeg=-5\r\nHuge=99999999999\r\nEmpty=\r\n\r\n[File Type]\r\nWord File=*.doc\r\n"
-                                 "PDF File=*.pdf\nUnix Line=*.txt\n[ÄÖ]\nÜber=1\n");
+    std::string path =
+        dir.Write("s.ini", "; comment\r\n[Settings]\r\nAuto Log = 2 \r\nName=\"  quoted  \"\r\nHex=$1F\r\n"
+                           "Bad=12abc\r\nNeg=-5\r\nHuge=99999999999\r\nEmpty=\r\n\r\n[File Type]\r\nWord File=*.doc\r\n"
+                           "PDF File=*.pdf\nUnix Line=*.txt\n[ÄÖ]\nÜber=1\n");
     IniFile ini(path);
     const struct {
         const char* section;
         const char* key;
         int expected;
     } ints[] = {
-        {"settings", "AUTO LOG", 2}, {"Settings", "Hex", 31}, {"Settings", "Bad", 7}, {"Settings", "Neg", -5},
-        {"Settings", "Huge", 7},     {"Settings", "Empty", 7}, {"Settings", "Missing", 7}, {"Nowhere", "Auto Log", 7},
-        {"äö", "über", 1},
+        {"settings", "AUTO LOG", 2}, {"Settings", "Hex", 31},    {"Settings", "Bad", 7},
+        {"Settings", "Neg", -5},     {"Settings", "Huge", 7},    {"Settings", "Empty", 7},
+        {"Settings", "Missing", 7},  {"Nowhere", "Auto Log", 7}, {"äö", "über", 1},
     };
     for (const auto& c : ints)
         EXPECT_EQ(ini.ReadInteger(c.section, c.key, 7), c.expected) << c.section << "/" << c.key;
@@ -50,7 +50,8 @@ TEST(IniFile, WritesKeepOrderAndReplaceKeysWithoutRegardToCase)
               "[New]\r\nKey=line1 line2\r\n");
     ASSERT_TRUE(ini.EraseSection("file type"));
     ASSERT_TRUE(ini.DeleteKey("settings", "AUTO LOG"));
-    EXPECT_EQ(test::ReadFile(path), "; keep me\r\n[Settings]\r\nRemove folder=/home/u/Removed/\r\n\r\n[New]\r\nKey=line1 line2\r\n");
+    EXPECT_EQ(test::ReadFile(path),
+              "; keep me\r\n[Settings]\r\nRemove folder=/home/u/Removed/\r\n\r\n[New]\r\nKey=line1 line2\r\n");
 }
 
 TEST(IniFile, WriteCreatesFileAndLeavesNoTemporaries)
@@ -75,7 +76,7 @@ TEST(IniFile, KeyIndexFollowsDeletesInsertsAndEqualKeys)
 {
     IniDocument doc = IniDocument::Parse("[S]\r\nA=1\r\nB=2\r\na=3\r\n; note\r\nC=4\r\n\r\n\r\n[T]\r\nA=t\r\n");
     EXPECT_EQ(doc.ReadString("s", "A", ""), "1");
-    doc.WriteString("S", "A", "one");   // the first "A" changes, the later "a" stays
+    doc.WriteString("S", "A", "one"); // the first "A" changes, the later "a" stays
     doc.DeleteKey("S", "b");
     doc.WriteString("S", "D", "5");
     doc.WriteString("S", "c", "four");
@@ -90,14 +91,25 @@ TEST(IniFile, KeyIndexFollowsDeletesInsertsAndEqualKeys)
 
 TEST(IniFile, EscapedValuesReadBackExactlyAndOrdinaryOnesStayAsTheyAre)
 {
-    const std::vector<std::string> ordinary = {"", "/home/u/a b/report (1).txt", "ünïcödé €", "a=b;c", "\"half",
-                                               "'", "x\"", "a'b'", "\xff\xfe"};
+    const std::vector<std::string> ordinary = {
+        "", "/home/u/a b/report (1).txt", "ünïcödé €", "a=b;c", "\"half", "'", "x\"", "a'b'", "\xff\xfe"};
     for (const std::string& v : ordinary)
         EXPECT_EQ(EscapeIniValue(v), v) << v;
-    const std::vector<std::string> special = {
-        "line\nbreak", "cr\rlf\r\n", "tab\there", " lead", "trail ", " ", "  ", "\"quoted\"", "'q'",
-        "back\\slash", "\\x41 is not A", "\\", "\x01\x1f\x7f", std::string("nul\0byte", 8),
-        "\\r\\n literally"};
+    const std::vector<std::string> special = {"line\nbreak",
+                                              "cr\rlf\r\n",
+                                              "tab\there",
+                                              " lead",
+                                              "trail ",
+                                              " ",
+                                              "  ",
+                                              "\"quoted\"",
+                                              "'q'",
+                                              "back\\slash",
+                                              "\\x41 is not A",
+                                              "\\",
+                                              "\x01\x1f\x7f",
+                                              std::string("nul\0byte", 8),
+                                              "\\r\\n literally"};
     IniDocument doc;
     for (size_t i = 0; i < special.size(); ++i) {
         const std::string escaped = EscapeIniValue(special[i]);

@@ -22,21 +22,33 @@ struct MountsFixture {
         for (const char* f : {"ram", "net", "cd", "my disk", "usb", "ssh", "plain"})
             dir.Mkdir(f);
         const std::string t = dir.Path();
-        const std::string text =
-            "/dev/kvla1 / ext4 rw,relatime 0 0\n"
-            "proc /proc proc rw 0 0\n"
-            "tmpfs " + t + "ram tmpfs rw,size=10m 0 0\n"
-            "srv:/export " + t + "net nfs4 rw 0 0\n"
-            "/dev/kvlsr0 " + t + "cd iso9660 ro 0 0\n"
-            "/dev/kvlz1 " + t + "my\\040disk ext4 rw 0 0\n"
-            "tmpfs /dev/shm tmpfs rw 0 0\n"
-            "/dev/kvly1 /media/user/STICK vfat rw 0 0\n"
-            "/dev/kvlx1 " + t + "usb ext4 rw 0 0\n"
-            "gvfsd-fuse /run/user/1000/gvfs fuse.gvfsd-fuse rw 0 0\n"
-            "me@host:/ " + t + "ssh fuse.sshfs rw 0 0\n"
-            "cgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n"
-            "garbage\n"
-            "/dev/kvlw1 " + t + "plain xfs rw 0 0\n";
+        const std::string text = "/dev/kvla1 / ext4 rw,relatime 0 0\n"
+                                 "proc /proc proc rw 0 0\n"
+                                 "tmpfs " +
+                                 t +
+                                 "ram tmpfs rw,size=10m 0 0\n"
+                                 "srv:/export " +
+                                 t +
+                                 "net nfs4 rw 0 0\n"
+                                 "/dev/kvlsr0 " +
+                                 t +
+                                 "cd iso9660 ro 0 0\n"
+                                 "/dev/kvlz1 " +
+                                 t +
+                                 "my\\040disk ext4 rw 0 0\n"
+                                 "tmpfs /dev/shm tmpfs rw 0 0\n"
+                                 "/dev/kvly1 /media/user/STICK vfat rw 0 0\n"
+                                 "/dev/kvlx1 " +
+                                 t +
+                                 "usb ext4 rw 0 0\n"
+                                 "gvfsd-fuse /run/user/1000/gvfs fuse.gvfsd-fuse rw 0 0\n"
+                                 "me@host:/ " +
+                                 t +
+                                 "ssh fuse.sshfs rw 0 0\n"
+                                 "cgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n"
+                                 "garbage\n"
+                                 "/dev/kvlw1 " +
+                                 t + "plain xfs rw 0 0\n";
         mounts = dir.Write("mounts", text);
         // kvlx is a removable disk, kvlx1 its partition; kvlw1 a fixed disk.
         dir.Write("sys/block/kvlx/removable", "1\n");
@@ -76,10 +88,10 @@ TEST(Volumes, MountsTableGivesTheUsableVolumesInPathOrder)
         {"/media/user/STICK/", "STICK", "removable"}, // under /media
         {t + "my disk/", "my disk", "fixed"},         // "\040" is a blank
         {t + "net/", "net", "remote"},
-        {t + "plain/", "plain", "fixed"},             // a partition of a fixed disk
+        {t + "plain/", "plain", "fixed"}, // a partition of a fixed disk
         {t + "ram/", "ram", "ram"},
         {t + "ssh/", "ssh", "remote"},
-        {t + "usb/", "usb", "removable"},             // sysfs says removable
+        {t + "usb/", "usb", "removable"}, // sysfs says removable
     };
     ASSERT_EQ(volumes.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {

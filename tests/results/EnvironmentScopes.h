@@ -31,8 +31,7 @@ private:
 // HOME and XDG_DATA_HOME, so the home trash lands in home.
 class TrashHomeScope {
 public:
-    explicit TrashHomeScope(const std::string& home)
-        : oldHome_(Get("HOME")), oldData_(Get("XDG_DATA_HOME"))
+    explicit TrashHomeScope(const std::string& home) : oldHome_(Get("HOME")), oldData_(Get("XDG_DATA_HOME"))
     {
         ::setenv("HOME", home.c_str(), 1);
         ::setenv("XDG_DATA_HOME", (home + ".local/share").c_str(), 1);

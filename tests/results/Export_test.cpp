@@ -1,5 +1,5 @@
-#include "results/Export.h"
 #include "core/ScanCodes.h"
+#include "results/Export.h"
 #include "scan/FileResults.h"
 
 #include "TestSupport.h"
@@ -19,7 +19,8 @@ namespace {
 
 std::vector<ExportColumn> FileColumns()
 {
-    return {{"Name and Path", 310}, {"File Size", 55}, {"Modified", 105}, {"Created", 105}, {"Group", 43}, {"ResultFlag", 0}};
+    return {{"Name and Path", 310}, {"File Size", 55}, {"Modified", 105},
+            {"Created", 105},       {"Group", 43},     {"ResultFlag", 0}};
 }
 
 ExportLine Header(const std::string& caption, int count, const std::string& group)
@@ -42,8 +43,12 @@ ExportTable SmallTable(int scanObject = soBasic)
     t.now = DateTimeFromParts(1700000000, 0);
     t.values = ExportValuesOf(t.scanObject, t.scanCase, t.now);
     const std::string evil = "/d/<img src=x onerror=alert(1)>.txt";
-    t.lines = {Header(evil, 2, "1"), Member(evil, "1"), Member("/e/a<b&c", "1"),
-               Header("/f/x,y \"q\".txt", 3, "2"), Member("/f/x,y \"q\".txt", "2"), Member("/g/plain.txt", "2"),
+    t.lines = {Header(evil, 2, "1"),
+               Member(evil, "1"),
+               Member("/e/a<b&c", "1"),
+               Header("/f/x,y \"q\".txt", 3, "2"),
+               Member("/f/x,y \"q\".txt", "2"),
+               Member("/g/plain.txt", "2"),
                Member("/h/plain.txt", "2")};
     return t;
 }
@@ -67,7 +72,7 @@ TEST(Export, ExtensionRuleAndDefaultNames)
         ExportKind kind;
         std::string expected;
     };
-    for (const Case& c : std::vector<Case> {
+    for (const Case& c : std::vector<Case>{
              {"report", ExportKind::Xml, "report.xml"},
              {"report.XML", ExportKind::Xml, "report.XML"},
              {"a.xml.txt", ExportKind::Xml, "a.xml.txt.xml"},
@@ -93,7 +98,7 @@ TEST(Export, XmlIsWellFormedUtf8AndEscapesEveryValue)
     ExportTable t = SmallTable();
     t.lines.push_back(Header("/ü/名前.txt", 2, "3"));
     t.lines.push_back(Member("/ü/名前.txt", "3"));
-    t.lines.push_back(Member("/latin1/caf\xE9\x01.txt", "3"));   // not UTF-8, and a control character
+    t.lines.push_back(Member("/latin1/caf\xE9\x01.txt", "3")); // not UTF-8, and a control character
     std::string text = ExportText(t, ExportKind::Xml);
     std::vector<std::string> lines = Lines(text);
     EXPECT_EQ(lines[0], "<?xml version=\"1.0\"  encoding=\"UTF-8\"?>");
@@ -117,9 +122,9 @@ TEST(Export, XmlIsWellFormedUtf8AndEscapesEveryValue)
     }
     ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
     EXPECT_EQ(groups, 3);
-    EXPECT_EQ(names, (std::vector<std::string> {"/d/<img src=x onerror=alert(1)>.txt", "/e/a<b&c", "/f/x,y \"q\".txt",
-                                                "/g/plain.txt", "/h/plain.txt", "/ü/名前.txt",
-                                                "/latin1/caf\uFFFD\uFFFD.txt"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"/d/<img src=x onerror=alert(1)>.txt", "/e/a<b&c", "/f/x,y \"q\".txt",
+                                        "/g/plain.txt", "/h/plain.txt", "/ü/名前.txt", "/latin1/caf\uFFFD\uFFFD.txt"}));
 }
 
 TEST(Export, HtmlCannotBeMadeToRunScriptByAFileName)
@@ -162,9 +167,9 @@ TEST(Export, TextListAndTheJunkForms)
     EXPECT_EQ(lines[2], "Scan mode:Scan for same byte");
     EXPECT_EQ(lines[3], std::string(60, '-'));
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.begin() + 12),
-              (std::vector<std::string> {"[/d/<img src=x onerror=alert(1)>.txt]", "Count: 2", "",
-                                         "Name and Path: /d/<img src=x onerror=alert(1)>.txt", "File Size: 1.0 KB",
-                                         "Modified: 2024-01-02 03:04:05", "Created: 2024-01-02 03:04:05", ""}));
+              (std::vector<std::string>{"[/d/<img src=x onerror=alert(1)>.txt]", "Count: 2", "",
+                                        "Name and Path: /d/<img src=x onerror=alert(1)>.txt", "File Size: 1.0 KB",
+                                        "Modified: 2024-01-02 03:04:05", "Created: 2024-01-02 03:04:05", ""}));
     EXPECT_EQ(lines.back(), "* Number of original files and duplicates:2 + 3");
 
     ExportTable junk;
@@ -237,5 +242,5 @@ TEST(Export, TableFromResultRowsAndTheButton)
     dialogs.dialogs.paths = {dir.Path() + "no/such/folder/out"};
     EXPECT_FALSE(RunExport(t));
     EXPECT_EQ(dialogs.dialogs.boxes.back().kind, MsgKind::Error);
-    EXPECT_FALSE(RunExport(ExportTable {}));
+    EXPECT_FALSE(RunExport(ExportTable{}));
 }

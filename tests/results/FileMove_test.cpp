@@ -23,7 +23,8 @@ class OtherVolumeDir {
 public:
     OtherVolumeDir()
     {
-        struct stat shm {}, tmp {};
+        struct stat shm {
+        }, tmp{};
         char templ[] = "/dev/shm/kvlmove-XXXXXX";
         if (::stat("/dev/shm", &shm) != 0 || ::stat(std::filesystem::temp_directory_path().c_str(), &tmp) != 0 ||
             shm.st_dev == tmp.st_dev || !::mkdtemp(templ))
@@ -79,11 +80,11 @@ TEST(FileMove, AcrossVolumesArrivesWholeUnderItsNameAndNeverReplaces)
     ASSERT_EQ(MoveFileNoReplace(from, target + "a.bin"), 0);
     EXPECT_FALSE(PathExists(from));
     EXPECT_EQ(ReadFile(target + "a.bin"), content);
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat((target + "a.bin").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
-    EXPECT_EQ(Entries(target), (std::vector<std::string> {"a.bin", "taken.bin"}));
+    EXPECT_EQ(Entries(target), (std::vector<std::string>{"a.bin", "taken.bin"}));
 }
 
 // A move across volumes killed during its copy leaves the file where it was

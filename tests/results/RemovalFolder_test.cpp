@@ -25,7 +25,7 @@ namespace {
 
 bool IsDir(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -54,7 +54,7 @@ TEST(RemovalFolder, SecondRemovalOfTheDayGetsFolderTwoAndBothAreIndexed)
     const std::string day = FormatDateTime("yyyymmdd", today);
 
     std::string first = MakeRemovalFolder(chosen, 3, today);
-    std::string second = MakeRemovalFolder(chosen.substr(0, chosen.size() - 1), 1, today);   // without the slash too
+    std::string second = MakeRemovalFolder(chosen.substr(0, chosen.size() - 1), 1, today); // without the slash too
     EXPECT_EQ(first, chosen + day + "_1/");
     EXPECT_EQ(second, chosen + day + "_2/");
     EXPECT_TRUE(IsDir(first));
@@ -80,7 +80,7 @@ TEST(RemovalFolder, FreeTargetNamesNumberBeforeTheExtension)
     struct Case {
         std::string name, taken, expected;
     };
-    for (const Case& c : std::vector<Case> {
+    for (const Case& c : std::vector<Case>{
              {"a.txt", "", "a.txt"},
              {"a.txt", "a.txt", "a_1.txt"},
              {"a.txt", "a.txt a_1.txt", "a_2.txt"},
@@ -142,8 +142,8 @@ TEST(RemovalFolder, DeletedBookmarksAreAppendedWithTheirKeys)
     EXPECT_EQ(ini.ReadString("Bookmark Information", "Bookmark_URL2", ""), "http://b.example/?q=1&r=2");
     EXPECT_EQ(ini.ReadString("Bookmark Information", "Bookmark_Time2", "").size(), 14u);
     EXPECT_EQ(ini.ReadSection("Bookmark Information"),
-              (std::vector<std::string> {"Bookmark_Time1", "Bookmark_Type1", "Bookmark_Name1", "Bookmark_URL1",
-                                         "Bookmark_Time2", "Bookmark_Type2", "Bookmark_Name2", "Bookmark_URL2"}));
+              (std::vector<std::string>{"Bookmark_Time1", "Bookmark_Type1", "Bookmark_Name1", "Bookmark_URL1",
+                                        "Bookmark_Time2", "Bookmark_Type2", "Bookmark_Name2", "Bookmark_URL2"}));
 }
 
 // A removal killed at any instant: once its journal is folded, the record
@@ -182,7 +182,7 @@ TEST(RemovalFolder, KilledRemovalStillNamesEveryMovedFileAndNothingElse)
 
         ASSERT_TRUE(FoldRemovalJournal(folder)) << "round " << round;
         EXPECT_FALSE(PathExists(folder + "FileRemove.journal"));
-        std::map<std::string, std::string> recorded;   // target to source
+        std::map<std::string, std::string> recorded; // target to source
         for (const auto& [from, to] : RecordedMoves(folder)) {
             EXPECT_TRUE(recorded.emplace(to, from).second) << to;
             EXPECT_FALSE(PathExists(from)) << "named but not moved: " << from;
@@ -195,7 +195,7 @@ TEST(RemovalFolder, KilledRemovalStillNamesEveryMovedFileAndNothingElse)
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             const std::string path = entry.path().string();
             if (path.find("/FileRemove.ini") != std::string::npos)
-                continue;   // the record and an atomic write's leftover
+                continue; // the record and an atomic write's leftover
             auto found = recorded.find(path);
             ASSERT_NE(found, recorded.end()) << "moved but not named: " << path;
             EXPECT_EQ(ReadFile(path), contentOf[found->second]) << path;
@@ -214,7 +214,7 @@ TEST(RemovalFolder, JournalTakesBackFailedMovesAndFoldsOnceEvenWhenLeftTwice)
     RemovalRecord record;
     ASSERT_TRUE(record.Open(folder, DateTimeNow()));
     ASSERT_TRUE(record.BeginMove(a, folder + "a.txt"));
-    record.EndMove(false);   // say the move failed: a stays where it is
+    record.EndMove(false); // say the move failed: a stays where it is
     ASSERT_TRUE(record.BeginMove(b, folder + "b\r\nc.txt"));
     ASSERT_EQ(::rename(b.c_str(), (folder + "b\r\nc.txt").c_str()), 0);
     record.EndMove(true);
@@ -248,7 +248,7 @@ TEST(RemovalFolder, FoldWeighsTheLastMoveInDoubtAndPassesOverTornLines)
         std::string journal;
         Moves expected;
     };
-    for (const Case& c : std::vector<Case> {
+    for (const Case& c : std::vector<Case>{
              // The last move's file arrived: it counts.
              {header + "M\t/gone/moved.txt\t" + moved + "\n", {{"/gone/moved.txt", moved}}},
              // Killed before the move, or the copy never finished: the source is still there.
@@ -296,7 +296,9 @@ TEST(RemovalFolder, ConcurrentRunsEachKeepTheirEntryInTheIndex)
         if (child == 0) {
             bool ok = true;
             for (int i = 0; i < kEach; ++i)
-                ok = RecordRemovalFolder(1, "/removed/run" + std::to_string(run) + "\n" + std::to_string(i) + "/", logs) && ok;
+                ok = RecordRemovalFolder(1, "/removed/run" + std::to_string(run) + "\n" + std::to_string(i) + "/",
+                                         logs) &&
+                     ok;
             ::_exit(ok ? 0 : 1);
         }
         children.push_back(child);

@@ -20,7 +20,8 @@ TEST(RemovalReason, AFailedRemovalSaysWhyAndASuccessfulOneSaysNothing)
     const std::string other = dir.Write("c/copy.txt", "copy");
     // A folder that cannot be written to cannot lose an entry (root can: skip then).
     const std::string locked = dir.Write("ro/copy.txt", "copy");
-    std::filesystem::permissions(dir.Path() + "ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(dir.Path() + "ro",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const bool root = ::geteuid() == 0;
     struct Case {
         std::string path;

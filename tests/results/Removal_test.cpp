@@ -2,11 +2,11 @@
 #include "scan/FileResults.h"
 
 #include "TestSupport.h"
-#include "platform/FileFacts.h"
 #include "core/Settings.h"
 #include "platform/AppPaths.h"
-#include "results/ResultList.h"
+#include "platform/FileFacts.h"
 #include "results/EnvironmentScopes.h"
+#include "results/ResultList.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ TEST(Removal, MovesIntoTheRemovalFolderNumberingEqualNamesAndRecordsEachMove)
 
     FinishReport report;
     EXPECT_EQ(RemoveTickedRows(s, control, DeletionOption::RemoveToFolder, folder, report), 3);
-    EXPECT_EQ(Statuses(report), (std::vector<std::string> {"succeeded", "succeeded", "succeeded"}));
+    EXPECT_EQ(Statuses(report), (std::vector<std::string>{"succeeded", "succeeded", "succeeded"}));
     EXPECT_EQ(report.rows[0].caption, b);
     EXPECT_EQ(ReadFile(folder + "a.txt"), "b");
     EXPECT_EQ(ReadFile(folder + "a_1.txt"), "c");
@@ -102,13 +102,13 @@ TEST(Removal, DeleteDirectlyFailsAVanishedFileWithItsReasonAndNeverTouchesUntick
     std::string a1 = dir.Write("1/a", "x"), a2 = dir.Write("2/a", "x");
     std::string b1 = dir.Write("1/b", "y"), b2 = dir.Write("2/b", "y"), b3 = dir.Write("3/b", "y");
     SessionState s = ContentResult({{a1, a2}, {b1, b2, b3}});
-    ToggleRowAt(s, 5);   // untick b2 again
-    ::unlink(b3.c_str());   // gone before the removal
+    ToggleRowAt(s, 5);    // untick b2 again
+    ::unlink(b3.c_str()); // gone before the removal
     ScriptedRunControl control(s);
 
     FinishReport report;
     EXPECT_EQ(RemoveTickedRows(s, control, DeletionOption::DeleteDirectly, "", report), 2);
-    EXPECT_EQ(Statuses(report), (std::vector<std::string> {"Succeeded", "Failed"}));
+    EXPECT_EQ(Statuses(report), (std::vector<std::string>{"Succeeded", "Failed"}));
     EXPECT_EQ(report.rows[1].reason, "gone since the scan");
     EXPECT_FALSE(PathExists(a2));
     EXPECT_TRUE(PathExists(a1));
@@ -134,7 +134,7 @@ TEST(Removal, PulverizerProtectsTheProgramFileInAnyLetterCaseAndCountsItFailed)
 
     FinishReport report;
     EXPECT_EQ(RemoveTickedRows(s, control, DeletionOption::Pulverizer, "", report), 3);
-    EXPECT_EQ(Statuses(report), (std::vector<std::string> {"Protected", "Protected", "Succeeded"}));
+    EXPECT_EQ(Statuses(report), (std::vector<std::string>{"Protected", "Protected", "Succeeded"}));
     EXPECT_EQ(ReadFile(program), "program");
     EXPECT_EQ(ReadFile(sameInOtherCase), "program");
     EXPECT_FALSE(PathExists(copy));
@@ -154,7 +154,7 @@ TEST(Removal, RecycleBinPutsTheFileInTheTrash)
     ScriptedRunControl control(s);
     FinishReport report;
     EXPECT_EQ(RemoveTickedRows(s, control, DeletionOption::RecycleBin, "", report), 1);
-    EXPECT_EQ(Statuses(report), std::vector<std::string> {"Succeeded"});
+    EXPECT_EQ(Statuses(report), std::vector<std::string>{"Succeeded"});
     EXPECT_FALSE(PathExists(b));
     EXPECT_TRUE(PathExists(TrashHomeScope::TrashOf(home) + "files/a"));
     EXPECT_NE(ReadFile(TrashHomeScope::TrashOf(home) + "info/a.trashinfo").find("Path=" + b + "\n"), std::string::npos);
@@ -193,10 +193,10 @@ TEST(Removal, RemoveSelectedAsksPicksTheDatedFolderAndRemembersTheFirstChoice)
     const std::string day = FormatDateTime("yyyymmdd", DateTimeNow());
     dialogs.dialogs.answers = {MsgResult::Yes};
     dialogs.dialogs.paths = {chosen};
-    s.RunState = rsStopDuringRemoval;   // left over from an earlier removal
+    s.RunState = rsStopDuringRemoval; // left over from an earlier removal
     EXPECT_TRUE(RemoveSelected(s, control, DeletionOption::RemoveToFolder, report, nullptr,
                                [&](int page) { pages.push_back(std::to_string(page)); }));
-    EXPECT_EQ(pages, (std::vector<std::string> {"3", "4"}));
+    EXPECT_EQ(pages, (std::vector<std::string>{"3", "4"}));
     EXPECT_EQ(ReadFile(chosen + day + "_1/a"), "x");
     EXPECT_EQ(IniFile(SettingsFile()).ReadString("Settings", "Remove folder", ""), chosen);
     EXPECT_FALSE(s.Busy);
@@ -232,7 +232,7 @@ TEST(Removal, StopEndsTheLoopBeforeTheNextRow)
         std::string lastPage;
     };
     // Pumps come before every row: header, unticked first member, then the ticked ones.
-    for (const Case& c : {Case {2, 0, "2"}, Case {3, 1, "4"}}) {
+    for (const Case& c : {Case{2, 0, "2"}, Case{3, 1, "4"}}) {
         for (const std::string& f : files)
             if (!PathExists(f))
                 dir.Write(f.substr(dir.Path().size()), "x");

@@ -25,7 +25,8 @@ void AddContentGroup(SessionState& s, const std::vector<M>& members)
     g.name = members.front().name;
     g.folder = FileCandidates(s).folders.Intern(members.front().folder);
     for (const M& m : members)
-        g.members.push_back({m.name, FileCandidates(s).folders.Intern(m.folder), m.size, At(m.modified), At(m.created)});
+        g.members.push_back(
+            {m.name, FileCandidates(s).folders.Intern(m.folder), m.size, At(m.modified), At(m.created)});
     FileCandidates(s).sameContent.push_back(std::move(g));
 }
 
@@ -189,11 +190,9 @@ TEST(ResultListSort, ColumnClicksChooseKeyAndDirection)
         {2, 3, true, {"/c/f", "/b/f", "/a/f"}},  // again: descending
         {1, 2, false, {"/c/f", "/a/f", "/b/f"}}, // "File Size": new key, ascending
         {4, 2, true, {"/b/f", "/a/f", "/c/f"}},  // "Group": keeps the key, reverses
-        {4, 2, false, {"/c/f", "/a/f", "/b/f"}},
-        {0, 1, false, {"/a/f", "/b/f", "/c/f"}}, // the path column: by folder
-        {3, 4, false, {"/c/f", "/a/f", "/b/f"}}, // "Created"
-        {3, 4, true, {"/b/f", "/a/f", "/c/f"}},
-        {5, 4, false, {"/c/f", "/a/f", "/b/f"}}, // a hidden column: no new key
+        {4, 2, false, {"/c/f", "/a/f", "/b/f"}}, {0, 1, false, {"/a/f", "/b/f", "/c/f"}}, // the path column: by folder
+        {3, 4, false, {"/c/f", "/a/f", "/b/f"}},                                          // "Created"
+        {3, 4, true, {"/b/f", "/a/f", "/c/f"}},  {5, 4, false, {"/c/f", "/a/f", "/b/f"}}, // a hidden column: no new key
     };
     for (const Click& c : clicks) {
         SetSortColumn(s, c.column, false);
@@ -220,8 +219,11 @@ TEST(ResultListSort, ColumnClickClearsTicks)
 TEST(ResultListSort, EqualKeysKeepTheirOrderInBothDirections)
 {
     SessionState s = ContentState();
-    AddContentGroup(s, {{"/1/", "f", 5, 0, 0}, {"/2/", "f", 9, 0, 0}, {"/3/", "f", 5, 0, 0},
-                        {"/4/", "f", 9, 0, 0}, {"/5/", "f", 5, 0, 0}});
+    AddContentGroup(s, {{"/1/", "f", 5, 0, 0},
+                        {"/2/", "f", 9, 0, 0},
+                        {"/3/", "f", 5, 0, 0},
+                        {"/4/", "f", 9, 0, 0},
+                        {"/5/", "f", 5, 0, 0}});
     SortResultGroups(FileCandidates(s), 2, 2, false);
     auto folders = [&] {
         std::string out;

@@ -1,5 +1,5 @@
-#include "results/ScanLog.h"
 #include "core/ScanCodes.h"
+#include "results/ScanLog.h"
 #include "scan/FileResults.h"
 
 #include "TestSupport.h"
@@ -30,7 +30,8 @@ SessionState SameNameResult()
         TSearchStat g;
         g.name = name;
         for (auto& [folder, time] : members)
-            g.members.push_back({int64_t(name.size()) * 10, At(time), At(time - 100), FileCandidates(s).folders.Intern(folder)});
+            g.members.push_back(
+                {int64_t(name.size()) * 10, At(time), At(time - 100), FileCandidates(s).folders.Intern(folder)});
         FileCandidates(s).sameName.push_back(std::move(g));
     };
     add("a.txt", {{"/d/one/", 2000}, {"/d/two/", 3000}});
@@ -58,17 +59,21 @@ TEST(ScanLog, SameNameLogHoldsEveryKeyInRowOrder)
     const std::string expected =
         "[BASIC]\r\nScan Object=1\r\nScan Case=1\r\nGroup Count=2\r\nUnit Count=5\r\n[DETAILS]\r\n"
         "Group0Name=a.txt\r\nGroup0Num=2\r\nGroup0GroupID=1\r\n"
-        "Group0_File0_FileName=a.txt\r\nGroup0_File0_FileSize=50\r\nGroup0_File0_CreateTime=" + T(2900) +
-        "\r\nGroup0_File0_ModifyTime=" + T(3000) + "\r\nGroup0_File0_FilePath=/d/two/\r\n"
-        "Group0_File1_FileName=a.txt\r\nGroup0_File1_FileSize=50\r\nGroup0_File1_CreateTime=" + T(1900) +
-        "\r\nGroup0_File1_ModifyTime=" + T(2000) + "\r\nGroup0_File1_FilePath=/d/one/\r\n"
+        "Group0_File0_FileName=a.txt\r\nGroup0_File0_FileSize=50\r\nGroup0_File0_CreateTime=" +
+        T(2900) + "\r\nGroup0_File0_ModifyTime=" + T(3000) +
+        "\r\nGroup0_File0_FilePath=/d/two/\r\n"
+        "Group0_File1_FileName=a.txt\r\nGroup0_File1_FileSize=50\r\nGroup0_File1_CreateTime=" +
+        T(1900) + "\r\nGroup0_File1_ModifyTime=" + T(2000) +
+        "\r\nGroup0_File1_FilePath=/d/one/\r\n"
         "Group1Name=b b.doc\r\nGroup1Num=3\r\nGroup1GroupID=2\r\n"
-        "Group1_File0_FileName=b b.doc\r\nGroup1_File0_FileSize=70\r\nGroup1_File0_CreateTime=" + T(600) +
-        "\r\nGroup1_File0_ModifyTime=" + T(700) + "\r\nGroup1_File0_FilePath=/d/y/\r\n"
-        "Group1_File1_FileName=b b.doc\r\nGroup1_File1_FileSize=70\r\nGroup1_File1_CreateTime=" + T(500) +
-        "\r\nGroup1_File1_ModifyTime=" + T(600) + "\r\nGroup1_File1_FilePath=/d/z/\r\n"
-        "Group1_File2_FileName=b b.doc\r\nGroup1_File2_FileSize=70\r\nGroup1_File2_CreateTime=" + T(400) +
-        "\r\nGroup1_File2_ModifyTime=" + T(500) + "\r\nGroup1_File2_FilePath=/d/x/\r\n";
+        "Group1_File0_FileName=b b.doc\r\nGroup1_File0_FileSize=70\r\nGroup1_File0_CreateTime=" +
+        T(600) + "\r\nGroup1_File0_ModifyTime=" + T(700) +
+        "\r\nGroup1_File0_FilePath=/d/y/\r\n"
+        "Group1_File1_FileName=b b.doc\r\nGroup1_File1_FileSize=70\r\nGroup1_File1_CreateTime=" +
+        T(500) + "\r\nGroup1_File1_ModifyTime=" + T(600) +
+        "\r\nGroup1_File1_FilePath=/d/z/\r\n"
+        "Group1_File2_FileName=b b.doc\r\nGroup1_File2_FileSize=70\r\nGroup1_File2_CreateTime=" +
+        T(400) + "\r\nGroup1_File2_ModifyTime=" + T(500) + "\r\nGroup1_File2_FilePath=/d/x/\r\n";
     EXPECT_EQ(ScanLogText(s, summary.members, summary.groups), expected);
 }
 
@@ -114,7 +119,8 @@ TEST(ScanLog, ContentAndSimilarLogsUseTheirKeysAndCaseCodes)
     EXPECT_NE(text.find("Scan Object=4\r\nScan Case=4\r\nGroup Count=1\r\nUnit Count=3\r\n"), std::string::npos);
     EXPECT_NE(text.find("Group0Name=/p/a.jpg\r\nGroup0Num=3\r\nGroup0GroupID=1\r\n"
                         "Group0_File0_Similarity=100\r\nGroup0_File0_FileSize=11\r\nGroup0_File0_ModifyTime=" +
-                        T(30) + "\r\nGroup0_File0_FilePath=/p/a.jpg\r\n"
+                        T(30) +
+                        "\r\nGroup0_File0_FilePath=/p/a.jpg\r\n"
                         "Group0_File1_Similarity=87.25\r\n"),
               std::string::npos);
     EXPECT_NE(text.find("Group0_File2_Similarity=0.333333333333333\r\n"), std::string::npos);

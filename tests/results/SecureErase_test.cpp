@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kvl;
@@ -50,7 +50,7 @@ TEST(SecureErase, TenByteFileGetsZerosOnesThenTheRandomBlockOneWriteEachPass)
     EXPECT_EQ(afterPass[0], std::string(10, '\0'));
     EXPECT_EQ(afterPass[1], std::string(10, '\xFF'));
     EXPECT_EQ(afterPass[2], std::string(reinterpret_cast<const char*>(block.data()) + offsets[2], 10));
-    EXPECT_EQ(writes, (std::vector<size_t> {10, 10, 10}));
+    EXPECT_EQ(writes, (std::vector<size_t>{10, 10, 10}));
     EXPECT_NE(offsets[0], 0);
     EXPECT_NE(offsets[1], offsets[0]);
     EXPECT_NE(offsets[2], offsets[1]);
@@ -74,9 +74,9 @@ TEST(SecureErase, TwoHundredThousandBytesAreWrittenInFourOrFiveWritesByOffset)
     ASSERT_TRUE(EraseStream(fd, block.data(), 3, hooks));
     ::close(fd);
 
-    EXPECT_EQ(writes[0], (std::vector<size_t> {3392, 65536, 65536, 65536}));
-    EXPECT_EQ(writes[1], (std::vector<size_t> {3391, 65536, 65536, 65536, 1}));
-    EXPECT_EQ(writes[2], (std::vector<size_t> {65536, 65536, 65536, 3392}));
+    EXPECT_EQ(writes[0], (std::vector<size_t>{3392, 65536, 65536, 65536}));
+    EXPECT_EQ(writes[1], (std::vector<size_t>{3391, 65536, 65536, 65536, 1}));
+    EXPECT_EQ(writes[2], (std::vector<size_t>{65536, 65536, 65536, 3392}));
     EXPECT_EQ(afterPass[0], std::string(200000, '\0'));
     EXPECT_EQ(afterPass[1], std::string(200000, '\xFF'));
     std::string expected(200000, '\0');
@@ -89,7 +89,7 @@ TEST(SecureErase, PassesAreClampedAndOffsetsDrawnAfreshEachPass)
 {
     TempDir dir;
     std::string path = dir.Write("f", std::string(300, 'a'));
-    for (auto [asked, done] : std::vector<std::pair<int, int>> {{0, 1}, {3, 3}, {11, 10}}) {
+    for (auto [asked, done] : std::vector<std::pair<int, int>>{{0, 1}, {3, 3}, {11, 10}}) {
         std::vector<int> offsets;
         EraseHooks hooks;
         hooks.afterPass = [&](int, int r) { offsets.push_back(r); };
@@ -101,7 +101,7 @@ TEST(SecureErase, PassesAreClampedAndOffsetsDrawnAfreshEachPass)
             EXPECT_NE(offsets[i], i == 0 ? 0 : offsets[i - 1]);
         }
     }
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_size, 300);
 }
@@ -145,9 +145,9 @@ TEST(SecureErase, LinksAreRemovedAsLinksAndTheWalkNeverLeavesTheFolder)
     std::vector<std::string> files, folders;
     ListFolderFiles(chosen, &files, &folders, true);
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string> {chosen + "a.txt", chosen + "link.txt", chosen + "pipe",
-                                                chosen + "sub/b.txt", chosen + "sub/linkdir"}));
-    EXPECT_EQ(folders, std::vector<std::string> {chosen + "sub"});
+    EXPECT_EQ(files, (std::vector<std::string>{chosen + "a.txt", chosen + "link.txt", chosen + "pipe",
+                                               chosen + "sub/b.txt", chosen + "sub/linkdir"}));
+    EXPECT_EQ(folders, std::vector<std::string>{chosen + "sub"});
     EXPECT_FALSE(EraseFile(fileLink, 3));
 
     EraseList list;
@@ -179,7 +179,7 @@ TEST(SecureErase, ProtectedFilesAndFolders)
         std::string path;
         bool file, protectedPath;
     };
-    for (const Case& c : std::vector<Case> {
+    for (const Case& c : std::vector<Case>{
              {program, true, true},
              {dir.Path() + "PROG/kelvane", true, true},
              {dir.Path() + "prog/KVLUPDATE", true, true},
@@ -214,7 +214,7 @@ TEST(SecureErase, RunReportsEachRowAndStopsBeforeTheNextOne)
     std::string a = dir.Write("w/a", "a"), b = dir.Write("w/b", "b");
     EraseList list;
     AddEraseFiles(list, {program, dir.Path() + "gone", a});
-    AddEraseFiles(list, {dir.Path() + "W/A"});   // only the letter case differs: dropped
+    AddEraseFiles(list, {dir.Path() + "W/A"}); // only the letter case differs: dropped
     AddEraseFolder(list, dir.Path() + "Prog/");
     AddEraseFiles(list, {b});
     list.back().ticked = false;
@@ -228,7 +228,7 @@ TEST(SecureErase, RunReportsEachRowAndStopsBeforeTheNextOne)
     std::vector<std::string> statuses;
     for (const FinishRow& r : report.rows)
         statuses.push_back(r.status);
-    EXPECT_EQ(statuses, (std::vector<std::string> {"Protected", "Not exist", "Succeeded", "Protected"}));
+    EXPECT_EQ(statuses, (std::vector<std::string>{"Protected", "Not exist", "Succeeded", "Protected"}));
     EXPECT_EQ(report.foundLine, "5 items have been found. 4 items were selected for erasion.");
     EXPECT_EQ(report.successLine, "1 items have been erased successfully.");
     EXPECT_EQ(report.failureLine, "Fail to erase 3 items.");
@@ -263,8 +263,9 @@ TEST(SecureErase, ConfirmationTexts)
     list[0].ticked = true;
     scope.dialogs.answers = {MsgResult::Yes};
     EXPECT_TRUE(ConfirmErase(list));
-    EXPECT_EQ(scope.dialogs.boxes.back().text,
-              "1 file will be erased. Once the file have been erased,it cannot be recovered.\rAre you sure to erase it?");
+    EXPECT_EQ(
+        scope.dialogs.boxes.back().text,
+        "1 file will be erased. Once the file have been erased,it cannot be recovered.\rAre you sure to erase it?");
     AddEraseFolder(list, "/tmp/y/");
     scope.dialogs.answers = {MsgResult::No};
     EXPECT_FALSE(ConfirmErase(list));
@@ -369,7 +370,7 @@ TEST(SecureErase, SparseFileHasOnlyItsDataOverwritten)
     ASSERT_EQ(::pwrite(fd, first.data(), first.size(), 0), ssize_t(first.size()));
     ASSERT_EQ(::pwrite(fd, later.data(), later.size(), second), ssize_t(later.size()));
     ::fsync(fd);
-    struct stat st {};
+    struct stat st { };
     ::fstat(fd, &st);
     ::close(fd);
     if (st.st_blocks * 512 >= size)

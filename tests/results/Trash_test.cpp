@@ -34,14 +34,13 @@ std::string Output(const std::string& command)
 
 bool HaveTrashCli() { return ::access("/usr/bin/trash-list", X_OK) == 0; }
 
-
 } // namespace
 
 TEST(Trash, FileLandsInHomeTrashWithItsPathAndTrashToolsListAndRestoreIt)
 {
     TempDir dir;
     std::string home = dir.Mkdir("home");
-    TrashHomeScope scope(home);   // ~/.local/share does not exist yet: it must be made, not worked around
+    TrashHomeScope scope(home); // ~/.local/share does not exist yet: it must be made, not worked around
     std::string file = dir.Write("work/a b%é.txt", "keep me");
 
     std::string trashed;
@@ -55,7 +54,7 @@ TEST(Trash, FileLandsInHomeTrashWithItsPathAndTrashToolsListAndRestoreIt)
     EXPECT_EQ(info.rfind("[Trash Info]\nPath=", 0), 0u) << info;
     EXPECT_NE(info.find("Path=" + dir.Path() + "work/a%20b%25%C3%A9.txt\n"), std::string::npos) << info;
     EXPECT_NE(info.find("\nDeletionDate=" + FormatDateTime("yyyy-mm-dd", DateTimeNow()) + "T"), std::string::npos);
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(trash.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
@@ -91,7 +90,7 @@ TEST(Trash, SameNameTwiceGetsTwoEntriesAndALinkGoesAsTheLink)
     EXPECT_NE(ReadFile(trash + "info/" + b.substr(b.rfind('/') + 1) + ".trashinfo").find("two/report.txt"),
               std::string::npos);
     // The link itself was moved; its target stays where it was.
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::lstat(c.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(ReadFile(target), "target");
@@ -107,7 +106,8 @@ TEST(Trash, SameNameTwiceGetsTwoEntriesAndALinkGoesAsTheLink)
 TEST(Trash, FileOnAnotherVolumeGoesToThatVolumesOwnTrash)
 {
     // /dev/shm is a memory file system of its own on most machines.
-    struct stat shm {}, tmp {};
+    struct stat shm {
+    }, tmp{};
     if (::stat("/dev/shm", &shm) != 0 || ::access("/dev/shm", W_OK) != 0)
         GTEST_SKIP() << "no writable /dev/shm";
     TempDir dir;
@@ -157,7 +157,7 @@ TEST(Trash, ManyFilesOfOneNameEachGetTheirOwnEntry)
         TrashHomeScope scope(home);
         for (int i = 0; i < 30; ++i) {
             std::string file = dir.Write("w" + std::to_string(i) + "/report.txt", std::to_string(i));
-            if (i == 20)   // the desktop trashed a report.txt meanwhile, as number 22
+            if (i == 20) // the desktop trashed a report.txt meanwhile, as number 22
                 dir.Write("home/.local/share/Trash/info/report.22.txt.trashinfo", "[Trash Info]\nPath=/elsewhere\n");
             std::string trashed;
             ASSERT_TRUE(MoveToTrash(file, &trashed)) << i;

@@ -68,7 +68,11 @@ TEST(TrustedRemoval, ChangesSinceTheScanLeaveEveryFileInPlace)
              test::SetModified(t.copy, 1000);
          },
          "another file has taken its name"},
-        {"copy replaced by a link", [](Tree& t) { fs::remove(t.copy); fs::create_symlink(t.outside, t.copy); },
+        {"copy replaced by a link",
+         [](Tree& t) {
+             fs::remove(t.copy);
+             fs::create_symlink(t.outside, t.copy);
+         },
          "no longer a regular file"},
         {"kept file deleted", [](Tree& t) { fs::remove(t.keep); }, "the file kept of its group"},
         {"kept file changed", [](Tree& t) { t.run.Write("t/keep/a.txt", "now other"); }, "the file kept of its group"},

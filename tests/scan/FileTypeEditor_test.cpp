@@ -25,9 +25,16 @@ TEST(FileTypeEditor, TenCategoriesWithTheirRows)
     const auto& c = FileTypeCategories();
     ASSERT_EQ(c.size(), 10u);
     const std::vector<std::pair<std::string, size_t>> expected = {
-        {"General Documents", 11}, {"Web Documents", 10}, {"Pictures and Photos", 21}, {"Music", 21},
-        {"Video and movies", 36},  {"Data files", 4},     {"Archives", 15},            {"Temp files", 3},
-        {"Program files", 7},      {"Custom file types", 0},
+        {"General Documents", 11},
+        {"Web Documents", 10},
+        {"Pictures and Photos", 21},
+        {"Music", 21},
+        {"Video and movies", 36},
+        {"Data files", 4},
+        {"Archives", 15},
+        {"Temp files", 3},
+        {"Program files", 7},
+        {"Custom file types", 0},
     };
     for (size_t i = 0; i < c.size(); ++i) {
         EXPECT_EQ(c[i].caption, expected[i].first);
@@ -54,7 +61,8 @@ TEST(FileTypeEditor, SaveRules)
         // The first row of a name supplies the filter; both rows become one entry.
         {"same name", {{"Pic", "*.png"}, {"Other", "*.o"}, {"Pic", "*.gif"}}, {{"Pic", "*.png"}, {"Other", "*.o"}}},
         {"same name first invalid", {{"Pic", "png"}, {"Pic", "*.gif"}, {"Z", "*.z"}}, {{"Z", "*.z"}}},
-        {"keys that would not read back", {{"a=b", "*.a"}, {"[x]", "*.x"}, {";c", "*.c"}, {"ok", "*.ok"}},
+        {"keys that would not read back",
+         {{"a=b", "*.a"}, {"[x]", "*.x"}, {";c", "*.c"}, {"ok", "*.ok"}},
          {{"ok", "*.ok"}}},
     };
     for (const auto& c : cases) {

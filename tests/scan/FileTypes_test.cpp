@@ -10,20 +10,21 @@ namespace {
 TEST(IsFileOfType, CategoryTable)
 {
     const std::vector<std::string> custom = {"*.abc", "*.XYZ", "*", ""};
-    struct Case { int code; const char* name; bool expected; };
+    struct Case {
+        int code;
+        const char* name;
+        bool expected;
+    };
     const Case cases[] = {
-        {0, "notes.TXT", true},     {0, "notes.txt.bak", false}, {0, "README", false},
-        {1, "a.JPEG", true},        {1, "a.tiif", true},         {1, "a.tiff", false},
-        {2, "song.mp3", true},      {2, "song.flac", false},     {2, "song.rm", false},
-        {2, "clip.mp4", true},      {3, "clip.mp4", true},       {3, "clip.rm", true},
-        {2, "x.mp+", true},         {4, "lib.DLL", true},        {4, "lib.so", false},
-        {5, "a.abc", true},         {5, "a.ABC", true},          {5, "a.xyz", false}, // upper-case pattern matches nothing
-        {11, "a.bmp", true},        {12, "a.jpe", true},         {13, "a.gif", true},
-        {14, "a.emf", true},        {15, "a.png", true},         {16, "a.ico", true},
-        {31, "a.mp3", true},        {32, "a.wma", true},         {33, "a.rm", true},
-        {34, "a.ogg", true},        {35, "a.FLAC", true},        {35, "a.mp3", false},
-        {6, "a.txt", false},        {99, "a.txt", false},        {1, ".png", true},
-        {1, "name.", false},
+        {0, "notes.TXT", true}, {0, "notes.txt.bak", false}, {0, "README", false},  {1, "a.JPEG", true},
+        {1, "a.tiif", true},    {1, "a.tiff", false},        {2, "song.mp3", true}, {2, "song.flac", false},
+        {2, "song.rm", false},  {2, "clip.mp4", true},       {3, "clip.mp4", true}, {3, "clip.rm", true},
+        {2, "x.mp+", true},     {4, "lib.DLL", true},        {4, "lib.so", false},  {5, "a.abc", true},
+        {5, "a.ABC", true},     {5, "a.xyz", false}, // upper-case pattern matches nothing
+        {11, "a.bmp", true},    {12, "a.jpe", true},         {13, "a.gif", true},   {14, "a.emf", true},
+        {15, "a.png", true},    {16, "a.ico", true},         {31, "a.mp3", true},   {32, "a.wma", true},
+        {33, "a.rm", true},     {34, "a.ogg", true},         {35, "a.FLAC", true},  {35, "a.mp3", false},
+        {6, "a.txt", false},    {99, "a.txt", false},        {1, ".png", true},     {1, "name.", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsFileOfType(c.code, c.name, &custom), c.expected) << c.code << " " << c.name;
@@ -35,7 +36,8 @@ TEST(LoadCustomFileTypes, ReadsTheSectionInFileOrder)
     std::vector<std::string> list = {"stale"};
     EXPECT_EQ(LoadCustomFileTypes(list, dir.Path() + "missing.ini"), 0);
     EXPECT_TRUE(list.empty());
-    std::string ini = dir.Write("custom.ini", "[Settings]\nX=1\n[File Type]\nType2=*.doc\nType1=*.abc\n[Other]\nT=*.no\n");
+    std::string ini =
+        dir.Write("custom.ini", "[Settings]\nX=1\n[File Type]\nType2=*.doc\nType1=*.abc\n[Other]\nT=*.no\n");
     EXPECT_EQ(LoadCustomFileTypes(list, ini), 2);
     EXPECT_EQ(list, (std::vector<std::string>{"*.doc", "*.abc"}));
 }

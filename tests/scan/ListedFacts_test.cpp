@@ -44,8 +44,8 @@ TEST(FolderWalk, SameNameGroupsAndFactsDoNotDependOnWhenFactsAreFetched)
     int n = 0;
     for (const char* folder : folders)
         for (const char* name : {"same.txt", "photo.jpg", "once.txt", "README"}) {
-            if ((std::string(name) == "once.txt") != (folder == std::string("c/")) && std::string(name) != "photo.jpg" &&
-                std::string(name) != "README")
+            if ((std::string(name) == "once.txt") != (folder == std::string("c/")) &&
+                std::string(name) != "photo.jpg" && std::string(name) != "README")
                 continue;
             const std::string path = s.Write(std::string(folder) + name, std::string(size_t(1 + n % 3), 'x'));
             test::SetModified(path, 1600000000 + n % 2);

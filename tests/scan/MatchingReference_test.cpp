@@ -32,9 +32,24 @@ struct Options {
 std::vector<Offered> MakeFiles(const test::TempDir& dir, unsigned seed)
 {
     std::mt19937 rng(seed);
-    const char* names[] = {"photo1.jpg", "photo2.jpg", "Photo1.jpg", "report.txt", "reports.txt", "img_0001.png",
-                           "img_0002.png", "abc.txt", "abd.txt", "x.y", "song.mp3", "gnos.mp3", ".cfg", "a.b.c",
-                           "longer name here.doc", "longer_name_here.doc", "teh.txt", "the.txt"};
+    const char* names[] = {"photo1.jpg",
+                           "photo2.jpg",
+                           "Photo1.jpg",
+                           "report.txt",
+                           "reports.txt",
+                           "img_0001.png",
+                           "img_0002.png",
+                           "abc.txt",
+                           "abd.txt",
+                           "x.y",
+                           "song.mp3",
+                           "gnos.mp3",
+                           ".cfg",
+                           "a.b.c",
+                           "longer name here.doc",
+                           "longer_name_here.doc",
+                           "teh.txt",
+                           "the.txt"};
     const int64_t sizes[] = {0, 7, 5000, 70000};
     std::vector<Offered> files;
     std::set<std::string> used;
@@ -250,9 +265,9 @@ TEST(IndexedMatching, GivesTheGroupsOfTheFirstGroupWinsWalk)
                 if (feed == Feed::ReadAhead && scanCase != 2)
                     continue;
                 auto actual = IndexedGroups(files, scanCase, o, feed);
-                EXPECT_EQ(actual, expected) << "seed " << seed << " case " << scanCase << " size " << o.sameSize
-                                            << " date " << o.sameDate << " t " << o.threshold << " keep "
-                                            << o.keepExtension << " feed " << int(feed);
+                EXPECT_EQ(actual, expected)
+                    << "seed " << seed << " case " << scanCase << " size " << o.sameSize << " date " << o.sameDate
+                    << " t " << o.threshold << " keep " << o.keepExtension << " feed " << int(feed);
             }
         }
     }

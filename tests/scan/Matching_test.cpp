@@ -1,7 +1,7 @@
 #include "ScanFixture.h"
-#include "scan/FileResults.h"
 #include "common/Digest.h"
 #include "scan/ChecksumCache.h"
+#include "scan/FileResults.h"
 #include "scan/Matcher.h"
 
 #include <gtest/gtest.h>
@@ -226,7 +226,6 @@ TEST(SameContentScan, ChecksumCutShortByStopIsDiscarded)
     h.Update(bytes.data(), bytes.size());
     EXPECT_EQ(again.crc, h.Crc32());
     EXPECT_EQ(again.digest, h.Digest());
-
 }
 
 TEST(SameContentScan, TheSameFileByTwoPathsIsNoCopyOfItself)

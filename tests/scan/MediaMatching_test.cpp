@@ -1,9 +1,9 @@
 // Song-title and similar-picture scans over real tagged songs and real
 // pictures made by ffmpeg and ImageMagick.
 #include "ScanFixture.h"
-#include "scan/FileResults.h"
 #include "core/TextHelpers.h"
 #include "results/ResultList.h"
+#include "scan/FileResults.h"
 #include "scan/PictureSimilarity.h"
 #include "scan/ToolFixtures.h"
 
@@ -28,7 +28,7 @@ std::string Tagged(const std::string& title, const std::string& artist, const st
 {
     const bool realMedia = codec.find("-f rm") != std::string::npos;
     return "-metadata title=" + ShellQuote(title) + " -metadata " + (realMedia ? "author=" : "artist=") +
-        ShellQuote(artist) + " " + codec;
+           ShellQuote(artist) + " " + codec;
 }
 
 const char* const kMp3Both = "-c:a libmp3lame -id3v2_version 3 -write_id3v1 1";
@@ -78,10 +78,11 @@ TEST_F(SongTitleScan, SameTitlesGroupAcrossKindsInTheOrderFound)
     EXPECT_TRUE(s.Page().specificTypes);
     s.Scan();
     EXPECT_EQ(s.Found(true), (Groups{
-        {"01/yesterday.mp3", "03/yesterday.flac", "05/yesterday blanks.ogg", "06/cover.ogg", "09/cover again.mp3"},
-        {"04/hey jude.wma", "07/hey jude.rm"},
-        {"10/let it be.flac"},
-    }));
+                                 {"01/yesterday.mp3", "03/yesterday.flac", "05/yesterday blanks.ogg", "06/cover.ogg",
+                                  "09/cover again.mp3"},
+                                 {"04/hey jude.wma", "07/hey jude.rm"},
+                                 {"10/let it be.flac"},
+                             }));
     EXPECT_EQ(FileCandidates(s.state).sameTitle[0].title, "Yesterday");
     EXPECT_EQ(FileCandidates(s.state).sameTitle[1].artist, "Beatles");
     EXPECT_EQ(FileCandidates(s.state).duplicateGroups, 2);
@@ -95,10 +96,10 @@ TEST_F(SongTitleScan, SameArtistDropsOtherArtistsWithoutStartingAGroup)
     // The covers match the "Yesterday" group by title, fail the artist and
     // are lost to the scan: the second cover finds no group of its own.
     EXPECT_EQ(s.Found(true), (Groups{
-        {"01/yesterday.mp3", "03/yesterday.flac", "05/yesterday blanks.ogg"},
-        {"04/hey jude.wma", "07/hey jude.rm"},
-        {"10/let it be.flac"},
-    }));
+                                 {"01/yesterday.mp3", "03/yesterday.flac", "05/yesterday blanks.ogg"},
+                                 {"04/hey jude.wma", "07/hey jude.rm"},
+                                 {"10/let it be.flac"},
+                             }));
 }
 
 TEST_F(SongTitleScan, TypeChoicesDecideWhichKindsAreRead)
@@ -111,9 +112,10 @@ TEST_F(SongTitleScan, TypeChoicesDecideWhichKindsAreRead)
     };
     const Case cases[] = {
         // "All music" is the general music list, which has neither .flac nor .rm.
-        {"all music", false, {},
-         {{"01/yesterday.mp3", "05/yesterday blanks.ogg", "06/cover.ogg", "09/cover again.mp3"},
-          {"04/hey jude.wma"}}},
+        {"all music",
+         false,
+         {},
+         {{"01/yesterday.mp3", "05/yesterday blanks.ogg", "06/cover.ogg", "09/cover again.mp3"}, {"04/hey jude.wma"}}},
         {"flac and rm only", true, {mtFlac, mtRm}, {{"03/yesterday.flac"}, {"07/hey jude.rm"}, {"10/let it be.flac"}}},
         {"mp3 only", true, {mtMp3}, {{"01/yesterday.mp3", "09/cover again.mp3"}}},
     };
@@ -198,22 +200,22 @@ TEST_F(SimilarPictureScan, AlikePicturesGroupWithTheirSimilarity)
     ASSERT_TRUE(s.Page().pictureSimilarity);
     ASSERT_EQ(s.Page().pictureSimilarityPercent, 90);
     s.Scan();
-    EXPECT_EQ(s.Found(), (Groups{{"01/base.png", "02/copy.png", "03/box thumb.png", "10/marked.png",
-                                  "11/smooth thumb.png"}}));
+    EXPECT_EQ(s.Found(),
+              (Groups{{"01/base.png", "02/copy.png", "03/box thumb.png", "10/marked.png", "11/smooth thumb.png"}}));
     const double marked = PictureSimilarity(base, s.dir.Path() + "10/marked.png");
     EXPECT_GT(marked, 90.0);
     EXPECT_LT(marked, 100.0);
     EXPECT_EQ(SimilarityColumn(), (std::map<std::string, std::string>{
-        {"01/base.png", "100.00%"},
-        {"02/copy.png", "100.00%"},
-        {"03/box thumb.png", "100.00%"},
-        {"10/marked.png", FormatText("%.2f%%", marked)},
-        {"11/smooth thumb.png", "100.00%"},
-    }));
+                                      {"01/base.png", "100.00%"},
+                                      {"02/copy.png", "100.00%"},
+                                      {"03/box thumb.png", "100.00%"},
+                                      {"10/marked.png", FormatText("%.2f%%", marked)},
+                                      {"11/smooth thumb.png", "100.00%"},
+                                  }));
     // Pictures that do not load compare at 0 with every head, so each
     // stays alone, as does the negative.
-    for (const char* alone : {"04/negative.png", "05/tiff.png", "06/pcx.bmp", "07/tiff copy.png",
-                              "08/damaged.jpg", "09/damaged copy.jpg"}) {
+    for (const char* alone : {"04/negative.png", "05/tiff.png", "06/pcx.bmp", "07/tiff copy.png", "08/damaged.jpg",
+                              "09/damaged copy.jpg"}) {
         bool found = false;
         for (const auto& g : s.Found(true))
             found = found || (g == std::vector<std::string>{alone});

@@ -10,13 +10,25 @@ namespace {
 
 TEST(CharSimilarity, ExamplesOfTheMeasure)
 {
-    struct Case { const char* x; const char* y; int expected; };
+    struct Case {
+        const char* x;
+        const char* y;
+        int expected;
+    };
     const Case cases[] = {
-        {"abc", "abc", 100},       {"abc", "abd", 66},          {"report", "reports", 85},
-        {"photo1", "photo2", 83},  {"img_0001", "img_0002", 87}, {"abcd", "bcda", 75},
-        {"teh", "the", 100},       {"song", "gnos", 25},        {"abcdef", "fedcba", 16},
-        {"reports", "report", 85}, {"", "", 0},                 {"abc", "", 0},
-        {"Abc", "abc", 66},        // bytes compare exactly: case matters here
+        {"abc", "abc", 100},
+        {"abc", "abd", 66},
+        {"report", "reports", 85},
+        {"photo1", "photo2", 83},
+        {"img_0001", "img_0002", 87},
+        {"abcd", "bcda", 75},
+        {"teh", "the", 100},
+        {"song", "gnos", 25},
+        {"abcdef", "fedcba", 16},
+        {"reports", "report", 85},
+        {"", "", 0},
+        {"abc", "", 0},
+        {"Abc", "abc", 66}, // bytes compare exactly: case matters here
     };
     for (const Case& c : cases)
         EXPECT_EQ(CharSimilarity(c.x, c.y), c.expected) << c.x << " / " << c.y;
@@ -63,7 +75,13 @@ TEST(CharSimilarity, SharedBytesBoundTheMeasure)
 
 TEST(NameSimilarity, ThresholdExtensionAndBlanks)
 {
-    struct Case { const char* first; const char* next; bool keepExtension; int threshold; int expected; };
+    struct Case {
+        const char* first;
+        const char* next;
+        bool keepExtension;
+        int threshold;
+        int expected;
+    };
     const Case cases[] = {
         {"Report.doc", "report.txt", false, 100, 100},
         {"Report.doc", "report.DOC", true, 100, 100},

@@ -174,12 +174,12 @@ std::string Metafile(uint32_t colour, const std::string& key = std::string("\x01
         for (uint16_t p : params)
             records += std::string{char(p), char(p >> 8)};
     };
-    record(0x020B, {0, 0});                                                         // window origin
-    record(0x020C, {60, 80});                                                       // window extent
-    record(0x02FC, {0, uint16_t(colour & 0xFFFF), uint16_t(colour >> 16), 0});     // solid brush
-    record(0x012D, {0});                                                            // select it
-    record(0x041B, {60, 80, 0, 0});                                                 // rectangle
-    record(0x0000, {});                                                             // end
+    record(0x020B, {0, 0});                                                    // window origin
+    record(0x020C, {60, 80});                                                  // window extent
+    record(0x02FC, {0, uint16_t(colour & 0xFFFF), uint16_t(colour >> 16), 0}); // solid brush
+    record(0x012D, {0});                                                       // select it
+    record(0x041B, {60, 80, 0, 0});                                            // rectangle
+    record(0x0000, {});                                                        // end
     const uint32_t words = uint32_t(18 + records.size()) / 2;
     std::string header = key + std::string("\x09\x00\x00\x03", 4);
     header += std::string{char(words), char(words >> 8), char(words >> 16), char(words >> 24)};
@@ -220,11 +220,11 @@ TEST(PictureSimilarity, RatioTestRoundsToMultiplesOf100TiesToEven)
         double expected;
     };
     const Case cases[] = {
-        {8, 8, 100},    // ratios 4 and 4 both round to 0
-        {100, 2, 100},  // 50 rounds to 0 (tie to even), the height ratio 1 to 0
-        {102, 2, 0},    // 51 rounds to 100, the height ratio to 0
+        {8, 8, 100},     // ratios 4 and 4 both round to 0
+        {100, 2, 100},   // 50 rounds to 0 (tie to even), the height ratio 1 to 0
+        {102, 2, 0},     // 51 rounds to 100, the height ratio to 0
         {300, 300, 100}, // 150 and 150 both round to 200
-        {300, 2, 0},    // 150 rounds to 200, 1 to 0
+        {300, 2, 0},     // 150 rounds to 200, 1 to 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -240,12 +240,9 @@ TEST(ComparePixels, AlikeWhenEveryChannelIsOnTheSameSideOf128)
         bool alike;
     };
     const Case cases[] = {
-        {qRgb(0, 0, 0), qRgb(127, 127, 127), true},
-        {qRgb(128, 128, 128), qRgb(255, 255, 255), true},
-        {qRgb(127, 0, 0), qRgb(128, 0, 0), false},
-        {qRgb(0, 127, 0), qRgb(0, 128, 0), false},
-        {qRgb(0, 0, 127), qRgb(0, 0, 128), false},
-        {qRgb(200, 10, 130), qRgb(129, 120, 250), true},
+        {qRgb(0, 0, 0), qRgb(127, 127, 127), true}, {qRgb(128, 128, 128), qRgb(255, 255, 255), true},
+        {qRgb(127, 0, 0), qRgb(128, 0, 0), false},  {qRgb(0, 127, 0), qRgb(0, 128, 0), false},
+        {qRgb(0, 0, 127), qRgb(0, 0, 128), false},  {qRgb(200, 10, 130), qRgb(129, 120, 250), true},
     };
     for (const Case& c : cases) {
         QImage a = Filled(4, 4, qRgb(50, 50, 50)), b = a;
@@ -264,15 +261,15 @@ TEST(ComparePixels, LargePicturesAreSampledAlongACross)
     };
     const double p = 100;
     const Case cases[] = {
-        {99, 99, {0, 0}, 9800.0 / 9801.0 * p},    // small: every pixel counts
-        {150, 150, {0, 0}, 100},                  // corner: outside the cross
+        {99, 99, {0, 0}, 9800.0 / 9801.0 * p},      // small: every pixel counts
+        {150, 150, {0, 0}, 100},                    // corner: outside the cross
         {150, 150, {50, 0}, 12499.0 / 12500.0 * p}, // top of the middle columns
         {150, 150, {0, 99}, 12499.0 / 12500.0 * p}, // end of the middle rows
-        {150, 150, {0, 100}, 100},                // just below the middle rows
-        {100, 2, {0, 0}, 100},                    // c = 34, d = 1: row 0 only in columns 34-67
+        {150, 150, {0, 100}, 100},                  // just below the middle rows
+        {100, 2, {0, 0}, 100},                      // c = 34, d = 1: row 0 only in columns 34-67
         {100, 2, {34, 0}, 133.0 / 134.0 * p},
         {100, 2, {0, 1}, 133.0 / 134.0 * p},
-        {2, 101, {0, 0}, 100},                    // c = 1, d = 34
+        {2, 101, {0, 0}, 100}, // c = 1, d = 34
         {2, 101, {1, 0}, 134.0 / 135.0 * p},
     };
     for (const Case& c : cases) {

@@ -11,18 +11,9 @@ namespace {
 
 using test::TempDir;
 
-std::string Be16(uint32_t v)
-{
-    return {char(v >> 8), char(v)};
-}
-std::string Be32(uint32_t v)
-{
-    return Be16(v >> 16) + Be16(v & 0xFFFF);
-}
-std::string Counted16(const std::string& s)
-{
-    return Be16(uint32_t(s.size())) + s;
-}
+std::string Be16(uint32_t v) { return {char(v >> 8), char(v)}; }
+std::string Be32(uint32_t v) { return Be16(v >> 16) + Be16(v & 0xFFFF); }
+std::string Counted16(const std::string& s) { return Be16(uint32_t(s.size())) + s; }
 
 // A chunk with its generic header; size is the whole chunk's unless given.
 std::string Chunk(const std::string& id, const std::string& body, int64_t size = -1)
@@ -31,10 +22,7 @@ std::string Chunk(const std::string& id, const std::string& body, int64_t size =
     return id + Be32(whole) + Be16(0) + body;
 }
 
-std::string FileHeader()
-{
-    return Chunk(".RMF", Be32(0) + Be32(5));
-}
+std::string FileHeader() { return Chunk(".RMF", Be32(0) + Be32(5)); }
 std::string Properties(int64_t size = -1)
 {
     std::string body;
@@ -54,10 +42,7 @@ std::string MediaProperties()
     body += std::string(1, char(6)) + "Stream" + std::string(1, char(10)) + "audio/test" + Be32(3) + "xyz";
     return Chunk("MDPR", body);
 }
-std::string Data()
-{
-    return Chunk("DATA", Be32(2) + Be32(0) + std::string(40, '\x11'));
-}
+std::string Data() { return Chunk("DATA", Be32(2) + Be32(0) + std::string(40, '\x11')); }
 std::string Index(uint32_t declared, int records)
 {
     std::string body = Be32(declared) + Be16(0) + Be32(0);

@@ -2,10 +2,10 @@
 // A scan over real files in a temporary folder: the session, the criteria
 // pages, a drive tree with ticked folder nodes and a scripted run control.
 #include "TestSupport.h"
-#include "scan/FileResults.h"
 #include "core/SessionState.h"
 #include "platform/FileFacts.h"
 #include "scan/DriveTree.h"
+#include "scan/FileResults.h"
 #include "scan/ScanCriteria.h"
 #include "scan/ScanEntry.h"
 #include "scan/Traversal.h"
@@ -28,7 +28,10 @@ struct ScanRun {
 
     explicit ScanRun(int32_t scanObject = soBasic) { state.ScanObject = scanObject; }
     CriteriaPage& Page() { return criteria.PageOf(state.ScanObject); }
-    std::string Write(const std::string& relative, const std::string& bytes) const { return dir.Write(relative, bytes); }
+    std::string Write(const std::string& relative, const std::string& bytes) const
+    {
+        return dir.Write(relative, bytes);
+    }
     // A ticked node without children for a folder below the temporary folder.
     DriveNode& Node(const std::string& relative = "")
     {

@@ -38,15 +38,18 @@ TEST(SongTags, EachKindGivesTitleArtistAndTwoFieldsTrimmed)
         Lines expected;
     };
     const Case cases[] = {
-        {"a.mp3", tags + " -metadata artist='The Artist ' -c:a libmp3lame -id3v2_version 3 -write_id3v1 1",
+        {"a.mp3",
+         tags + " -metadata artist='The Artist ' -c:a libmp3lame -id3v2_version 3 -write_id3v1 1",
          {"Song Title", "The Artist", "2004", "note"}},
-        {"b.MP3", tags + " -metadata artist='The Artist' -c:a libmp3lame -write_id3v1 1",
+        {"b.MP3",
+         tags + " -metadata artist='The Artist' -c:a libmp3lame -write_id3v1 1",
          {"Song Title", "The Artist", "2004", "note"}},
         {"c.flac", tags + " -metadata artist=' The Artist' -c:a flac", {"Song Title", "The Artist", "2004", "note"}},
         {"d.ogg", tags + " -metadata artist='The Artist' -c:a libvorbis", {"Song Title", "The Artist", "2004", "note"}},
         // ffmpeg writes the year of a WMA file only under its attribute name,
         // and its comment where TagLib does not look.
-        {"e.wma", tags + " -metadata artist='The Artist' -metadata WM/Year=2004 -c:a wmav2",
+        {"e.wma",
+         tags + " -metadata artist='The Artist' -metadata WM/Year=2004 -c:a wmav2",
          {"Song Title", "The Artist", "2004", ""}},
         {"f.rm",
          "-metadata title='  Song Title  ' -metadata author='The Artist' -metadata copyright='(c) 2004'"
@@ -99,12 +102,18 @@ TEST(SongTags, Mp3TakesVersion2FieldsOnlyWhenTitleOrArtistIsMissing)
     const Case cases[] = {
         // The artist (and the empty year and comment) come from version 2;
         // the version 1 title stays.
-        {"v1-title-only.mp3", {"One Title", "", "", ""}, {"Two Title", "Two Artist", "1999", "two note"},
+        {"v1-title-only.mp3",
+         {"One Title", "", "", ""},
+         {"Two Title", "Two Artist", "1999", "two note"},
          {"One Title", "Two Artist", "1999", "two note"}},
-        {"v1-artist-only.mp3", {"", "One Artist", "2001", ""}, {"Two Title", "Two Artist", "1999", "two note"},
+        {"v1-artist-only.mp3",
+         {"", "One Artist", "2001", ""},
+         {"Two Title", "Two Artist", "1999", "two note"},
          {"Two Title", "One Artist", "2001", "two note"}},
         // Title and artist present: version 2 is not read, not even for the year.
-        {"v1-complete.mp3", {"One Title", "One Artist", "", ""}, {"Two Title", "Two Artist", "1999", "two note"},
+        {"v1-complete.mp3",
+         {"One Title", "One Artist", "", ""},
+         {"Two Title", "Two Artist", "1999", "two note"},
          {"One Title", "One Artist", "", ""}},
         {"v2-only.mp3", {}, {"  Two Title ", "Two Artist", "1999", ""}, {"Two Title", "Two Artist", "1999", ""}},
         {"untagged.mp3", {}, {}, {"", "", "", ""}},

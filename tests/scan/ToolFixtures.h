@@ -39,7 +39,7 @@ inline std::string MakeSong(const TempDir& dir, const std::string& name, const s
 {
     const std::string path = dir.Path() + name;
     const std::string cmd = "ffmpeg -nostdin -y -loglevel error -f lavfi -i anullsrc=r=44100:cl=mono -t 0.2 " +
-        options + " " + ShellQuote(path);
+                            options + " " + ShellQuote(path);
     return RunTool(cmd) ? path : std::string();
 }
 

@@ -90,9 +90,9 @@ TEST(FolderWalk, GaugeCountsTwoLevelsAndMayPassItsMaximum)
     s.dir.Mkdir("n/e");
     s.Node("n");
     s.Scan();
-    EXPECT_EQ(s.state.FolderCount, 3);            // a, a/b, e
+    EXPECT_EQ(s.state.FolderCount, 3); // a, a/b, e
     EXPECT_EQ(s.run.GaugeMaximum(), 3);
-    EXPECT_EQ(s.run.GaugePosition(), 4);          // n itself, a, a/b, e
+    EXPECT_EQ(s.run.GaugePosition(), 4); // n itself, a, a/b, e
 }
 
 TEST(FolderWalk, StopEndsTheWalkAndKeepsWhatWasFound)

@@ -1,7 +1,7 @@
 #include "results/ui/ResultListItemModel.h"
 
-#include "widgets/ImageListsSkin.h"
 #include "results/ResultList.h"
+#include "widgets/ImageListsSkin.h"
 
 #include <QFont>
 #include <QPainter>
@@ -43,7 +43,8 @@ QVariant ResultListItemModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: {
         std::vector<std::string> cells = ResultRowCells(state_, row);
-        return size_t(index.column()) < cells.size() ? QString::fromStdString(cells[size_t(index.column())]) : QString();
+        return size_t(index.column()) < cells.size() ? QString::fromStdString(cells[size_t(index.column())])
+                                                     : QString();
     }
     case Qt::DecorationRole:
         if (index.column() == 0)
@@ -66,10 +67,8 @@ QVariant ResultListItemModel::data(const QModelIndex& index, int role) const
         bold.setBold(true);
         return bold;
     }
-    case kMemberLineRole:
-        return state_.ResultRows[row].RowKind == rkMember;
-    default:
-        return {};
+    case kMemberLineRole: return state_.ResultRows[row].RowKind == rkMember;
+    default: return {};
     }
 }
 

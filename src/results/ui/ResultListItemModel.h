@@ -1,8 +1,8 @@
 #pragma once
 // The result list's model: a view over SessionState::ResultRows. Nothing is
 // copied; each line's texts are made by the result list engine when drawn.
-#include "core/SessionState.h"
 #include "core/ResultColumns.h"
+#include "core/SessionState.h"
 
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>

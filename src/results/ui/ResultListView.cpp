@@ -1,7 +1,7 @@
 #include "results/ui/ResultListView.h"
 
-#include "results/ui/ResultListItemModel.h"
 #include "results/ui/DeletionOptionsWidget.h"
+#include "results/ui/ResultListItemModel.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

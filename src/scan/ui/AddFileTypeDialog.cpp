@@ -110,7 +110,7 @@ void TfrmAddFileType::cmbFileTypeChange(int index)
 {
     const auto& categories = FileTypeCategories();
     FillEditor(index >= 0 && size_t(index) < categories.size() ? categories[size_t(index)].rows
-                                                                : std::vector<FileTypeRow>{});
+                                                               : std::vector<FileTypeRow>{});
 }
 
 void TfrmAddFileType::btnSaveClick()

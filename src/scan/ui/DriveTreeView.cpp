@@ -1,8 +1,8 @@
 #include "scan/ui/DriveTreeView.h"
 
+#include "core/Settings.h"
 #include "widgets/ButtonSkin.h"
 #include "widgets/ImageListsSkin.h"
-#include "core/Settings.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -29,7 +29,7 @@ QPixmap NodePicture(bool ticked, int level, qreal dpr)
 
 } // namespace
 
-DriveTreeItemModel::DriveTreeItemModel(DriveTree& tree, QObject* parent) : QAbstractItemModel(parent), tree_(tree) {}
+DriveTreeItemModel::DriveTreeItemModel(DriveTree& tree, QObject* parent) : QAbstractItemModel(parent), tree_(tree) { }
 
 DriveNode* DriveTreeItemModel::NodeOf(const QModelIndex& index) const
 {
