@@ -109,12 +109,13 @@ void Remove(benchmark::State& bench, DeletionOption option)
         const std::string root = folder.substr(0, folder.size() - std::string("removed/").size());
         int done = 0;
         std::string reason;
+        FolderCache folders;
         for (const std::string& path : paths) {
             bench.PauseTiming(); // what the scan would have kept
             const FileIdentity identity = IdentityNow(path, root);
             bench.ResumeTiming();
             VerifiedFile file;
-            if (!file.Open(path, identity, reason))
+            if (!file.Open(path, identity, reason, &folders))
                 continue;
             std::string status =
                 RemoveVerifiedFile(file, option, folder, moving ? &record : nullptr, &nextNumber, reason);

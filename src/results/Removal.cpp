@@ -144,7 +144,7 @@ std::string FileRowRemover::Remove(size_t index)
         return kFailed;
     }
     VerifiedFile file;
-    if (!file.Open(path, identity, reason_))
+    if (!file.Open(path, identity, reason_, &folders_))
         return kFailed;
     if (source->KeepsFirstMember() && !KeptFileStands(index, file))
         return kFailed;
@@ -166,7 +166,7 @@ bool FileRowRemover::KeptFileStands(size_t index, const VerifiedFile& copy)
         anyKept = true;
         FileIdentity identity;
         VerifiedFile kept;
-        if (!source.ItemIdentity(other, identity) || !kept.Open(source.ItemPath(other), identity, why))
+        if (!source.ItemIdentity(other, identity) || !kept.Open(source.ItemPath(other), identity, why, &folders_))
             continue;
         if (source.GroupsShareContent() && !SameContent(copy, kept)) {
             why = "differs now";

@@ -45,6 +45,7 @@ private:
     // Per file name, the next "_N" worth trying in the removal folder.
     std::unordered_map<std::string, long> nextNumber_;
     std::string reason_;
+    FolderCache folders_;
 };
 
 // Removes one checked file through its open folder: "Succeeded",

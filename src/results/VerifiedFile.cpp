@@ -2,6 +2,7 @@
 
 #include "platform/FileFacts.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -65,35 +66,58 @@ FileIdentity IdentityNow(const std::string& path, const std::string& root)
     return {root, f.device, f.inode, f.size, f.modified};
 }
 
-VerifiedFile::~VerifiedFile()
+OpenFolder::~OpenFolder()
 {
-    if (folderFd_ >= 0)
-        ::close(folderFd_);
+    if (fd >= 0)
+        ::close(fd);
 }
 
-bool VerifiedFile::Open(const std::string& path, const FileIdentity& identity, std::string& reason)
+OpenFolderPtr FolderCache::Open(const std::string& root, const std::string& folder, std::string& reason)
+{
+    constexpr size_t kKept = 8;
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].folder == folder && entries_[i].root == root) {
+            std::rotate(entries_.begin(), entries_.begin() + long(i), entries_.begin() + long(i) + 1);
+            return entries_.front().open;
+        }
+    const int fd = OpenFolderBelow(root, folder, reason);
+    if (fd < 0)
+        return nullptr;
+    auto open = std::make_shared<const OpenFolder>(fd);
+    if (entries_.size() == kKept)
+        entries_.pop_back();
+    entries_.insert(entries_.begin(), {root, folder, open});
+    return open;
+}
+
+bool VerifiedFile::Open(const std::string& path, const FileIdentity& identity, std::string& reason,
+                        FolderCache* folders)
 {
     const size_t slash = path.rfind('/');
     if (path.empty() || path[0] != '/' || slash == std::string::npos || slash + 1 == path.size()) {
         reason = "not a full path to a file";
         return false;
     }
-    if (folderFd_ >= 0)
-        ::close(folderFd_);
     path_ = path;
     name_ = path.substr(slash + 1);
     identity_ = identity;
-    folderFd_ = OpenFolderBelow(identity.root, path.substr(0, slash + 1), reason);
-    return folderFd_ >= 0 && StillSame(reason);
+    const std::string folder = path.substr(0, slash + 1);
+    if (folders) {
+        folder_ = folders->Open(identity.root, folder, reason);
+    } else {
+        const int fd = OpenFolderBelow(identity.root, folder, reason);
+        folder_ = fd < 0 ? nullptr : std::make_shared<const OpenFolder>(fd);
+    }
+    return folder_ && StillSame(reason);
 }
 
 bool VerifiedFile::StillSame(std::string& reason) const
 {
-    if (folderFd_ < 0) {
+    if (!folder_) {
         reason = "its folder is not open";
         return false;
     }
-    const FileFacts f = QueryFileFacts(folderFd_, name_.c_str());
+    const FileFacts f = QueryFileFacts(folder_->fd, name_.c_str());
     if (!f.exists) {
         reason = errno == ENOENT ? std::string("gone since the scan") : "cannot look at it: " + ErrorText(errno);
         return false;
@@ -113,11 +137,11 @@ bool VerifiedFile::StillSame(std::string& reason) const
     return true;
 }
 
-std::string VerifiedFile::ThroughFolder() const { return "/proc/self/fd/" + std::to_string(folderFd_) + "/" + name_; }
+std::string VerifiedFile::ThroughFolder() const { return "/proc/self/fd/" + std::to_string(FolderFd()) + "/" + name_; }
 
 int VerifiedFile::OpenForReading() const
 {
-    return folderFd_ < 0 ? -1 : ::openat(folderFd_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    return folder_ ? ::openat(folder_->fd, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK) : -1;
 }
 
 bool SameBytes(int a, int b)

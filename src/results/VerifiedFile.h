@@ -7,24 +7,53 @@
 // after the scan leads nowhere and a changed or replaced file is left alone.
 #include "core/ResultSource.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace kvl {
+
+// A folder opened the safe way, closed with its last user.
+struct OpenFolder {
+    int fd = -1;
+    explicit OpenFolder(int descriptor) : fd(descriptor) { }
+    ~OpenFolder();
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+};
+using OpenFolderPtr = std::shared_ptr<const OpenFolder>;
+
+// The last few folders a removal opened, kept open: most copies share their
+// folder with the one before, so a file costs one check instead of a walk
+// from the root. A folder held open stays the folder that was checked, even
+// if its name is taken by a link later.
+class FolderCache {
+public:
+    OpenFolderPtr Open(const std::string& root, const std::string& folder, std::string& reason);
+
+private:
+    struct Entry {
+        std::string root, folder;
+        OpenFolderPtr open;
+    };
+    std::vector<Entry> entries_; // most recent first
+};
 
 class VerifiedFile {
 public:
     VerifiedFile() = default;
-    ~VerifiedFile();
     VerifiedFile(const VerifiedFile&) = delete;
     VerifiedFile& operator=(const VerifiedFile&) = delete;
 
     // Opens the folder of path (absolute) and checks its entry; false with
-    // the reason when it is not the file the scan saw.
-    bool Open(const std::string& path, const FileIdentity& identity, std::string& reason);
+    // the reason when it is not the file the scan saw. folders, when given,
+    // keeps the folders open for the next files.
+    bool Open(const std::string& path, const FileIdentity& identity, std::string& reason,
+              FolderCache* folders = nullptr);
     // Checks the entry again, right before acting on it.
     bool StillSame(std::string& reason) const;
 
-    int FolderFd() const { return folderFd_; }
+    int FolderFd() const { return folder_ ? folder_->fd : -1; }
     const std::string& Name() const { return name_; }
     const std::string& Path() const { return path_; }
     // The entry as a path through the open folder, for calls that take a
@@ -34,7 +63,7 @@ public:
     int OpenForReading() const;
 
 private:
-    int folderFd_ = -1;
+    OpenFolderPtr folder_;
     std::string name_;
     std::string path_;
     FileIdentity identity_;
