@@ -128,7 +128,8 @@ public:
 
     // --- Texts.
     virtual std::string SummaryText(const ResultCounts& counts) const = 0;
-    virtual ExportValues Export() const = 0;
+    // The export of a run made on today.
+    virtual ExportValues Export(DateTime today) const = 0;
 
     // --- Scan log: whether one is written, its codes and its keys.
     virtual bool Logged() const { return true; }

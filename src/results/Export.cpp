@@ -119,10 +119,10 @@ ExportTable ExportTableFromRows(const SessionState& state, const std::vector<Exp
     ExportTable table;
     table.scanObject = state.ScanObject;
     table.scanCase = state.ScanCase;
-    if (state.Results)
-        table.values = state.Results->Export();
     table.columns = columns;
     table.now = DateTimeNow();
+    if (state.Results)
+        table.values = state.Results->Export(table.now);
     table.lines.reserve(state.ResultRows.size());
     for (size_t i = 0; i < state.ResultRows.size(); ++i) {
         ExportLine line;

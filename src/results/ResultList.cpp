@@ -12,10 +12,7 @@ ResultSummary FillResultRows(SessionState& state)
     state.ResultRows.clear();
     if (!state.Results)
         return summary;
-    const ResultCounts counts = state.Results->FillRows(state.ResultRows);
-    summary.groups = counts.groups;
-    summary.members = counts.members;
-    summary.totalSize = counts.totalSize;
+    static_cast<ResultCounts&>(summary) = state.Results->FillRows(state.ResultRows);
     return summary;
 }
 
@@ -23,7 +20,7 @@ std::string ResultSummaryText(const SessionState& state, const ResultSummary& su
 {
     if (!state.Results)
         return {};
-    return state.Results->SummaryText({summary.groups, summary.members, summary.totalSize});
+    return state.Results->SummaryText(summary);
 }
 
 ResultSummary BuildResultRows(SessionState& state, bool autoLog)

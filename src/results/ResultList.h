@@ -10,10 +10,8 @@
 
 namespace kvl {
 
-struct ResultSummary {
-    int64_t groups = 0;
-    int64_t members = 0;
-    int64_t totalSize = 0;
+// The counts of the build (groups, members, 64-bit size total) and what the window shows of them.
+struct ResultSummary : ResultCounts {
     std::string text;   // the bold summary line under the list
     bool built = false; // false when there were no candidate groups (nothing changed)
 };

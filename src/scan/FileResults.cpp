@@ -158,7 +158,7 @@ std::string FileResults::SummaryText(const ResultCounts& counts) const
     return ResultSummaryText(scanObject_, scanCase_, counts);
 }
 
-ExportValues FileResults::Export() const { return ExportValuesOf(scanObject_, scanCase_, DateTimeNow()); }
+ExportValues FileResults::Export(DateTime today) const { return ExportValuesOf(scanObject_, scanCase_, today); }
 
 int FileResults::LogObjectCode() const { return ScanLogObjectCode(scanObject_, scanCase_); }
 

@@ -79,7 +79,7 @@ public:
     bool Logged() const override;
 
     std::string SummaryText(const ResultCounts& counts) const override;
-    ExportValues Export() const override;
+    ExportValues Export(DateTime today) const override;
 
     int LogObjectCode() const override;
     int LogCaseCode() const override;
