@@ -145,7 +145,7 @@ int WriteRunOutput(SessionState& state, const OutputOptions& options, const Resu
     if (options.remove.empty() || state.RunState == rsStopRequested) {
         if (!options.remove.empty())
             std::fputs("kelvane-scan: the scan was stopped; nothing was removed\n", stderr);
-        MakeResultWriter(options.format)->Write(state, summary, out);
+        MakeResultWriter(options.format, options.null)->Write(state, summary, out);
         return status;
     }
     DeletionOption option = DeletionOption::RecycleBin;

@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace kvl::cli {
@@ -12,8 +13,19 @@ const std::vector<Command>& Commands()
     return commands;
 }
 
+void PrintCommandList(std::FILE* out)
+{
+    std::fputs("\nCommands (kelvane-scan COMMAND --help tells each one's options):\n", out);
+    for (const Command& command : Commands())
+        std::fprintf(out, "  %-12s %s\n", command.name, command.summary);
+}
+
 int RunCommand(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("kelvane-scan %s\n", KELVANE_VERSION_TEXT);
+        return 0;
+    }
     const std::vector<Command>& commands = Commands();
     if (argc > 1)
         for (const Command& command : commands)

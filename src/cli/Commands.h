@@ -4,6 +4,7 @@
 // files; each side tool adds one entry (`kelvane-scan mail ...`), builds its
 // session's result source and hands it to the shared output
 // (WriteRunOutput: --format, --export, --log, --remove).
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct Command {
 
 // Every command; the first is the default.
 const std::vector<Command>& Commands();
+
+// The table as --help lists it.
+void PrintCommandList(std::FILE* out);
 
 // Picks the command named by argv[1] (the default when it names none) and
 // runs it with the arguments that follow.

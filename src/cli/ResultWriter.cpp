@@ -5,12 +5,12 @@
 
 namespace kvl::cli {
 
-std::unique_ptr<ResultWriter> MakeResultWriter(const std::string& format)
+std::unique_ptr<ResultWriter> MakeResultWriter(const std::string& format, bool nulSeparated)
 {
     if (format == "text")
         return MakeTextWriter();
     if (format == "fdupes")
-        return MakeFdupesWriter();
+        return MakeFdupesWriter(nulSeparated);
     if (format == "json")
         return MakeJsonWriter();
     return nullptr;

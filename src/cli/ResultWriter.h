@@ -20,10 +20,11 @@ public:
 };
 
 std::unique_ptr<ResultWriter> MakeTextWriter();
-std::unique_ptr<ResultWriter> MakeFdupesWriter();
+// nulSeparated: each path ends with NUL and each group with one more (-0).
+std::unique_ptr<ResultWriter> MakeFdupesWriter(bool nulSeparated = false);
 std::unique_ptr<ResultWriter> MakeJsonWriter();
 // text, fdupes or json; nullptr for another name.
-std::unique_ptr<ResultWriter> MakeResultWriter(const std::string& format);
+std::unique_ptr<ResultWriter> MakeResultWriter(const std::string& format, bool nulSeparated = false);
 
 // A numbered group of the result rows: its header's index and its members'.
 struct RowGroup {

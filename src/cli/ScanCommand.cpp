@@ -3,6 +3,7 @@
 // the same walk and prints the result rows.
 #include "cli/CliRemoval.h"
 #include "cli/Commands.h"
+#include "cli/HeadlessRunControl.h"
 #include "cli/ResultWriter.h"
 #include "cli/ScanOptions.h"
 #include "core/RunControl.h"
@@ -16,7 +17,6 @@
 #include "scan/ScanInputCheck.h"
 #include "scan/Traversal.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,21 +25,6 @@
 namespace kvl::cli {
 
 namespace {
-
-volatile std::sig_atomic_t g_interrupted = 0;
-
-void OnInterrupt(int) { g_interrupted = 1; }
-
-// No window to pump; Ctrl-C acts as the Stop button.
-class HeadlessRunControl : public RunControl {
-public:
-    using RunControl::RunControl;
-    void ProcessPendingMessages() override
-    {
-        if (g_interrupted)
-            State().RunState = rsStopRequested;
-    }
-};
 
 int Fail(const std::string& message)
 {
@@ -90,6 +75,7 @@ int RunFileScan(int argc, char** argv)
         return Fail(error + " (see --help)");
     if (options.help) {
         std::fputs(kUsage, stdout);
+        PrintCommandList(stdout);
         return 0;
     }
     SetPaths(ResolveAppPaths());
@@ -126,7 +112,7 @@ int RunFileScan(int argc, char** argv)
     }
 
     RaiseOpenFileLimit();
-    std::signal(SIGINT, OnInterrupt);
+    CatchInterrupt();
     state.ScanCase = page.ScanCaseOfMode();
     state.RunState = rsRunning;
     state.ScanStartTime = DateTimeNow();
@@ -136,6 +122,7 @@ int RunFileScan(int argc, char** argv)
     const UnreadPlaces unread = ScanSelectedFolders(state, criteria, tree, run);
     if (state.RunState == rsRunning)
         state.RunState = rsFinished;
+    run.EndProgress();
     ReportUnread(unread);
 
     ResultSummary summary = BuildResultRows(state, options.log);

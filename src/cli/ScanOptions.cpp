@@ -64,6 +64,9 @@ Output:
                           must name a file in an existing folder
   --log                   also writes the scan log into the logs folder, as
                           the window does with "Auto Log" on
+  -0, --null              with --format fdupes: NUL bytes take the place of
+                          the line breaks (one more NUL between groups), for
+                          xargs -0
 Removal (nothing is ever removed without it):
   --remove HOW            removes every copy "Select All Duplicates" ticks
                           (all but the first file of each group) and prints
@@ -80,6 +83,7 @@ Removal (nothing is ever removed without it):
                           it warns that the files removed may differ from
                           the ones kept
   --help                  this text
+  --version               the version of kelvane-scan
 
 Folders and files the scan cannot read are passed over and told of on
 standard error after the scan: how many, and the first five with the
@@ -136,6 +140,9 @@ int ParseOutputOption(const std::string& arg, const std::function<bool(std::stri
     else if (arg == "--log") {
         o.log = true;
         return 1;
+    } else if (arg == "-0" || arg == "--null") {
+        o.null = true;
+        return 1;
     } else
         return 0;
     if (!value(*target)) {
@@ -149,6 +156,10 @@ bool CheckOutputOptions(const OutputOptions& o, std::string& error)
 {
     if (o.format != "text" && o.format != "fdupes" && o.format != "json") {
         error = "--format takes text, fdupes or json";
+        return false;
+    }
+    if (o.null && (o.format != "fdupes" || !o.remove.empty())) {
+        error = "--null goes with --format fdupes (and not with --remove)";
         return false;
     }
     if (o.exportFile) {

@@ -16,6 +16,7 @@ struct OutputOptions {
     std::optional<std::string> exportFile; // --export: html, xml, csv or txt by its extension
     bool log = false;                      // --log: the scan log, as with "Auto Log"
     std::string remove;                    // --remove trash|delete|folder:DIR|erase
+    bool null = false;                     // -0/--null: fdupes paths end with NUL, not a line break
 };
 
 // Takes arg when it is an output option (value() fetches its value); 1 when

@@ -47,6 +47,15 @@ bool MakeFolders(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsInstalledCopy(const std::string& exeFolder)
+{
+    // cmake --install (and the package) puts the desktop entry beside bin/;
+    // such a copy never writes into its own folder, even as root.
+    struct stat st { };
+    const std::string entry = exeFolder + "../share/applications/org.kelvane.Kelvane.desktop";
+    return ::stat(entry.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 AppPaths ResolveAppPaths()
 {
     AppPaths p;
@@ -60,7 +69,7 @@ AppPaths ResolveAppPaths()
     if (home && *home) {
         p.DataFolder = WithSlash(home);
         p.LogsFolder = p.DataFolder + "logs/";
-    } else if (::access(p.ExeFolder.c_str(), W_OK) == 0) {
+    } else if (::access(p.ExeFolder.c_str(), W_OK) == 0 && !IsInstalledCopy(p.ExeFolder)) {
         p.DataFolder = p.ExeFolder;
         p.LogsFolder = p.ExeFolder + "logs/";
     } else {

@@ -2,8 +2,8 @@
 // The folders and files the program addresses by fixed names.
 //
 // ExeFolder is the program's own folder. Settings ("custom.ini") and scan
-// logs ("logs/") sit beside the program when that folder is writable
-// (portable use); otherwise in $XDG_CONFIG_HOME/Kelvane and
+// logs ("logs/") sit beside the program when that folder is writable and
+// not an installed copy (portable use); otherwise in $XDG_CONFIG_HOME/Kelvane and
 // $XDG_DATA_HOME/Kelvane/logs. KELVANE_HOME, when set, takes the place of the
 // program's folder for both (tests, portable use). Folder paths end with "/".
 #include <string>
@@ -18,6 +18,8 @@ struct AppPaths {
     std::string SettingsFile;
 };
 
+// A copy installed under a prefix (its desktop entry in ../share/applications).
+bool IsInstalledCopy(const std::string& exeFolder);
 // Works the paths out for the running program (from /proc/self/exe).
 AppPaths ResolveAppPaths();
 // The process-wide values, set once at start-up (tests may set them again).

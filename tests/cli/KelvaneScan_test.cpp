@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "cli/Commands.h"
 #include "cli/ScannerCommand.h"
 #include "platform/FileFacts.h"
 
@@ -235,8 +236,10 @@ TEST(KelvaneScan, HelpNamesEveryOption)
     for (const char* option :
          {"--mode", "--page", "--filter", "--types", "--same-date", "--same-size", "--same-extension",
           "--name-similarity", "--same-artist", "--picture-similarity", "--min-size", "--skip-zero",
-          "--no-protect-system", "--no-protect-system-files", "--format", "--help"})
+          "--no-protect-system", "--no-protect-system-files", "--format", "--null", "--help", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    for (const cli::Command& command : cli::Commands())
+        EXPECT_NE(help.out.find(std::string("  ") + command.name + " "), std::string::npos) << command.name;
 }
 
 } // namespace
@@ -260,6 +263,32 @@ TEST(KelvaneScanCommands, FileScanIsTheDefaultAndANamedCommand)
                                " --mode content --format fdupes -- scan t");
     EXPECT_EQ(folder.status, 0);
     EXPECT_NE(folder.out.find("/scan/x.txt"), std::string::npos) << folder.out;
+}
+
+TEST(KelvaneScanCommands, VersionAndNulSeparatedPaths)
+{
+    Output version = RunCommand(Scanner() + " --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("kelvane-scan ") + KELVANE_VERSION_TEXT + "\n");
+
+    test::TempDir dir;
+    dir.Write("t/line\nbreak.txt", "one");
+    dir.Write("t/plain.txt", "one");
+    dir.Write("t/a.dat", "two");
+    dir.Write("t/b.dat", "two");
+    const std::string tree = test::ShellQuote(dir.Path() + "t");
+    Output lines = RunCommand(Scanner() + " --mode content --format fdupes " + tree);
+    Output nul = RunCommand(Scanner() + " --mode content --format fdupes -0 " + tree);
+    ASSERT_EQ(nul.status, 0);
+    // The same output with NUL in the line breaks' place; the name keeps its own line break.
+    std::string expected = lines.out;
+    for (size_t at = 0; (at = expected.find('\n', at)) != std::string::npos; ++at)
+        if (at < 5 || expected.compare(at - 5, 5, "/line") != 0)
+            expected[at] = '\0';
+    EXPECT_EQ(nul.out, expected);
+    EXPECT_NE(nul.out.find("line\nbreak.txt"), std::string::npos);
+    EXPECT_NE(nul.out.find(std::string("\0\0", 2)), std::string::npos); // an empty entry between the groups
+    EXPECT_EQ(RunCommand(Scanner() + " --mode content --null " + tree, true).status, 2);
 }
 
 } // namespace
