@@ -47,7 +47,7 @@ void HeadlessRunControl::ProcessPendingMessages()
     if (!terminal_)
         return;
     const auto now = std::chrono::steady_clock::now();
-    if (now < next_)
+    if (now < next_ || (message_.empty() && GaugeMaximum() == 0))
         return;
     next_ = now + kProgressEvery;
     std::string line = "kelvane-scan: ";
