@@ -1,0 +1,77 @@
+#include "history/LogTime.h"
+
+#include <ctime>
+#include <unordered_map>
+
+namespace kvl {
+
+namespace {
+
+// Digits of text[at, at + n) as a number; -1 when any is not a digit.
+int Number(std::string_view text, size_t at, size_t n)
+{
+    int value = 0;
+    for (size_t i = at; i < at + n; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// The instant a local hour begins. mktime looks the zone up on every call,
+// which a log of a million times would feel; hours repeat, so they are kept.
+int64_t LocalHourStart(int year, int month, int day, int hour)
+{
+    thread_local std::unordered_map<int64_t, int64_t> hours;
+    const int64_t key = ((int64_t(year) * 100 + month) * 100 + day) * 100 + hour;
+    if (auto found = hours.find(key); found != hours.end())
+        return found->second;
+    tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_isdst = -1;
+    const int64_t start = int64_t(mktime(&local));
+    if (hours.size() > 100000)
+        hours.clear();
+    hours.emplace(key, start);
+    return start;
+}
+
+} // namespace
+
+DateTime ParseLogTime(std::string_view text)
+{
+    if (text.size() != 19)
+        return DateTimeNow();
+    const int year = Number(text, 0, 4), month = Number(text, 5, 2), day = Number(text, 8, 2);
+    const int hour = Number(text, 11, 2), minute = Number(text, 14, 2), second = Number(text, 17, 2);
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 59)
+        return DateTimeNow();
+    return DateTimeFromParts(LocalHourStart(year, month, day, hour) + minute * 60 + second, 0);
+}
+
+std::string PunctuateStamp(std::string_view stamp)
+{
+    auto part = [&](size_t at, size_t n) { return at < stamp.size() ? stamp.substr(at, n) : std::string_view(); };
+    std::string out;
+    out.reserve(19);
+    out.append(part(0, 4)).append("-").append(part(4, 2)).append("-").append(part(6, 2));
+    out.append(" ").append(part(8, 2)).append(":").append(part(10, 2)).append(":").append(part(12, 2));
+    return out;
+}
+
+bool IsStamp(std::string_view text)
+{
+    if (text.size() != 14)
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+} // namespace kvl
