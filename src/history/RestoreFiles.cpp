@@ -9,34 +9,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace kvl {
 
 namespace {
-
-// Copies the open file in to out; 0 or an errno value.
-int CopyBytes(int in, int out)
-{
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return 0;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                return w < 0 ? errno : EIO;
-            done += w;
-        }
-    }
-}
 
 std::string Said(int error) { return std::strerror(error); }
 
@@ -68,33 +44,17 @@ std::string RestoreMovedFile(const RemovedFile& file, bool noReplace, std::strin
         ::close(in);
         return "Lost";
     }
-    const std::string folder = FolderOf(file.from);
-    std::string temp = (folder.empty() ? std::string("./") : folder) + ".kvl-restore-XXXXXX";
-    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        return failed(Said(error));
-    }
-    int error = CopyBytes(in, out);
-    const timespec times[2] = {st.st_atim, st.st_mtim};
-    if (!error && ::fchmod(out, st.st_mode & 07777) != 0)
-        error = errno;
-    if (!error && ::futimens(out, times) != 0)
-        error = errno;
-    if (!error && ::fsync(out) != 0)
-        error = errno;
-    if (::close(out) != 0 && !error)
-        error = errno;
+    std::string temp;
+    int error = CopyToTemporary(in, st, FolderOf(file.from), ".kvl-restore-", temp);
     ::close(in);
-    if (!error) {
-        // The old file goes only now, for a whole copy; with noReplace a file
-        // that appeared meanwhile stays.
-        if (noReplace)
-            error = RenameNoReplace(temp, file.from);
-        else if (::rename(temp.c_str(), file.from.c_str()) != 0)
-            error = errno;
-    }
+    if (error)
+        return failed(Said(error));
+    // The old file goes only now, for a whole copy; with noReplace a file
+    // that appeared meanwhile stays.
+    if (noReplace)
+        error = RenameNoReplace(temp, file.from);
+    else if (::rename(temp.c_str(), file.from.c_str()) != 0)
+        error = errno;
     if (error) {
         ::unlink(temp.c_str());
         return noReplace && error == EEXIST ? std::string("Ignore") : failed(Said(error));

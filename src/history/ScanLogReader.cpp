@@ -2,6 +2,7 @@
 
 #include "history/LogTime.h"
 #include "platform/IniFile.h"
+#include "platform/TextCase.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,15 +14,7 @@ namespace kvl {
 
 namespace {
 
-std::string_view Trim(std::string_view text)
-{
-    size_t begin = 0, end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
-        --end;
-    return text.substr(begin, end - begin);
-}
+std::string_view Trim(std::string_view text) { return TrimmedView(text); }
 
 // A value as the INI store gives it: trimmed, one pair of equal quotes gone.
 std::string_view CleanValue(std::string_view raw)

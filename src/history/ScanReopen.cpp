@@ -87,6 +87,16 @@ void AddRows(const std::vector<Group>& groups, ResultRowList& rows)
     }
 }
 
+// A side tool's rows: its source (registered or plain) over the groups.
+template <class Member>
+void TakeRows(ReopenedScan& scan, std::vector<LoggedGroup<Member>>& groups, int32_t tool, int16_t scanCase)
+{
+    scan.tool = tool;
+    scan.scanCase = scanCase;
+    AddRows(groups, scan.rows);
+    scan.source = MakeReopenedSource(std::move(groups), tool, scanCase);
+}
+
 } // namespace
 
 ReopenedScan ReopenScanLogText(std::string_view text, const std::function<void(int64_t)>& progress)
@@ -112,23 +122,10 @@ ReopenedScan ReopenScanLogText(std::string_view text, const std::function<void(i
         AddRows(log.files, scan.rows);
         scan.source = MakeReopenedFiles(scan.tool, scan.scanCase, std::move(log.files));
         break;
-    case LoggedKind::Mails:
-        scan.tool = soOutlook;
-        scan.scanCase = 5;
-        AddRows(log.mails, scan.rows);
-        scan.source = MakeReopenedSource(std::move(log.mails), scan.tool, scan.scanCase);
-        break;
-    case LoggedKind::Contacts:
-        scan.tool = soOutlook;
-        scan.scanCase = 7;
-        AddRows(log.contacts, scan.rows);
-        scan.source = MakeReopenedSource(std::move(log.contacts), scan.tool, scan.scanCase);
-        break;
+    case LoggedKind::Mails: TakeRows(scan, log.mails, soOutlook, 5); break;
+    case LoggedKind::Contacts: TakeRows(scan, log.contacts, soOutlook, 7); break;
     case LoggedKind::Bookmarks:
-        scan.tool = soBookmark;
-        scan.scanCase = scan.target.scanCase > 0 ? scan.target.scanCase : 12;
-        AddRows(log.bookmarks, scan.rows);
-        scan.source = MakeReopenedSource(std::move(log.bookmarks), scan.tool, scan.scanCase);
+        TakeRows(scan, log.bookmarks, soBookmark, scan.target.scanCase > 0 ? scan.target.scanCase : 12);
         break;
     default: break; // a case no row type is read for: the tool switches, no rows come
     }

@@ -101,6 +101,8 @@ TEST(HistoryLists, RemovalIndexAndRecordsAsTheRemovalWritesThem)
     EXPECT_EQ(ListRemoveIndex(logs.Path()).size(), 2u);
 
     // A record whose removal was cut short: the journal is folded in first.
+    target.Write("20250310_1/a.txt", "a");
+    target.Write("20250310_1/b.txt", "b");
     {
         RemovalRecord record;
         ASSERT_TRUE(record.Open(f1, DateTimeNow()));

@@ -74,9 +74,11 @@ TEST(HistoryReopen, SimilarLogsKeepPathsAndSimilarityButNoCreationTime)
 {
     Reopened r;
     r.run.Page().ChooseMode(ScanMode::SimilarName);
+    r.run.Page().sameExtension = false;
+    r.run.Page().SetNameSimilarityPercent(80);
     r.run.Node();
-    r.run.Write("holiday photo 1.txt", "a");
-    r.run.Write("holiday photo 2.txt", "bb");
+    r.run.Write("1/photo1.jpg", "a");
+    r.run.Write("2/photo2.jpg", "bb");
     const DateTime before = DateTimeNow();
     r.Go();
     ASSERT_EQ(r.back.ResultRows.size(), 3u);
