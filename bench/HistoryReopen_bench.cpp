@@ -78,6 +78,7 @@ void BM_WriteMillionFileLog(benchmark::State& bench)
     for (auto _ : bench)
         path = WriteScanLog(s, counts.members, counts.groups);
     bench.counters["bytes"] = double(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
 }
 BENCHMARK(BM_WriteMillionFileLog)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -98,6 +99,7 @@ void BM_ReopenMillionFileLog(benchmark::State& bench)
         benchmark::DoNotOptimize(back.ResultRows.data());
         bench.counters["rows"] = double(back.ResultRows.size());
     }
+    std::filesystem::remove(path);
 }
 BENCHMARK(BM_ReopenMillionFileLog)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -19,25 +19,47 @@ int Number(std::string_view text, size_t at, size_t n)
     return value;
 }
 
-// The instant a local hour begins. mktime looks the zone up on every call,
-// which a log of a million times would feel; hours repeat, so they are kept.
-int64_t LocalHourStart(int year, int month, int day, int hour)
+int64_t LocalTime(int year, int month, int day, int hour, int minute, int second)
 {
-    thread_local std::unordered_map<int64_t, int64_t> hours;
-    const int64_t key = ((int64_t(year) * 100 + month) * 100 + day) * 100 + hour;
-    if (auto found = hours.find(key); found != hours.end())
-        return found->second;
     tm local{};
     local.tm_year = year - 1900;
     local.tm_mon = month - 1;
     local.tm_mday = day;
     local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
     local.tm_isdst = -1;
-    const int64_t start = int64_t(mktime(&local));
-    if (hours.size() > 100000)
-        hours.clear();
-    hours.emplace(key, start);
-    return start;
+    return int64_t(mktime(&local));
+}
+
+// mktime looks the zone up on every call, which a log of a million times
+// would feel. Days repeat: the start of each is kept, with whether the
+// clocks stay put all day (so a time is its midnight plus the seconds).
+struct LocalDay {
+    int64_t midnight = 0;
+    bool even = false;
+};
+
+const LocalDay& DayOf(int year, int month, int day)
+{
+    thread_local int64_t lastKey = -1;
+    thread_local LocalDay last;
+    thread_local std::unordered_map<int64_t, LocalDay> days;
+    const int64_t key = (int64_t(year) * 100 + month) * 100 + day;
+    if (key == lastKey)
+        return last;
+    auto found = days.find(key);
+    if (found == days.end()) {
+        if (days.size() > 200000)
+            days.clear();
+        LocalDay d;
+        d.midnight = LocalTime(year, month, day, 0, 0, 0);
+        d.even = LocalTime(year, month, day, 23, 59, 59) - d.midnight == 86399;
+        found = days.emplace(key, d).first;
+    }
+    lastKey = key;
+    last = found->second;
+    return last;
 }
 
 } // namespace
@@ -51,7 +73,10 @@ DateTime ParseLogTime(std::string_view text)
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
         minute > 59 || second < 0 || second > 59)
         return DateTimeNow();
-    return DateTimeFromParts(LocalHourStart(year, month, day, hour) + minute * 60 + second, 0);
+    const LocalDay& d = DayOf(year, month, day);
+    const int64_t seconds =
+        d.even ? d.midnight + hour * 3600 + minute * 60 + second : LocalTime(year, month, day, hour, minute, second);
+    return DateTimeFromParts(seconds, 0);
 }
 
 std::string PunctuateStamp(std::string_view stamp)

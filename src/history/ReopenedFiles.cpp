@@ -40,26 +40,28 @@ public:
 };
 
 // path split after its last "/".
-void Split(const std::string& path, std::string& folder, std::string& name)
+void Split(std::string_view path, std::string_view& folder, std::string_view& name)
 {
     const size_t slash = path.rfind('/');
-    folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    name = slash == std::string::npos ? path : path.substr(slash + 1);
+    folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+    name = slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 template <class Group>
 void SetHead(CandidateList& c, Group& group, const std::string& title)
 {
-    std::string folder;
-    Split(title, folder, group.name);
+    std::string_view folder, name;
+    Split(title, folder, name);
+    group.name = name;
     group.folder = c.folders.Intern(folder);
 }
 
 template <class Member>
 void SetMember(CandidateList& c, Member& member, const LoggedFile& f)
 {
-    std::string folder;
-    Split(f.path, folder, member.name);
+    std::string_view folder, name;
+    Split(f.path, folder, name);
+    member.name = name;
     member.folder = c.folders.Intern(folder);
     member.size = f.size;
     member.modified = f.modified;

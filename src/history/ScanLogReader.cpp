@@ -253,7 +253,8 @@ int FieldOf(std::string_view name, const std::string_view* fields, int count)
 // [DETAILS] as groups of raw fields, in the order the groups first appear.
 class DetailsReader {
 public:
-    explicit DetailsReader(const KindKeys& keys) : keys_(keys) { }
+    // expected: how many groups to make room for.
+    DetailsReader(const KindKeys& keys, size_t expected) : keys_(keys) { groups_.reserve(expected); }
 
     void Key(std::string_view key)
     {
@@ -367,6 +368,7 @@ void Build(std::vector<RawGroup>& raw, const ScanLogContent& head, std::vector<L
         if (!rg.slots.InOrder())
             std::sort(rg.members.begin(), rg.members.end(),
                       [](const RawMember& a, const RawMember& b) { return a.j < b.j; });
+        group.members.reserve(rg.members.size());
         for (const RawMember& m : rg.members) {
             if (int64_t(m.j) >= count)
                 break;
@@ -443,7 +445,8 @@ ScanLogContent ReadScanLog(std::string_view text, const std::function<void(int64
     const KindKeys* keys = KeysOf(log.kind);
     if (!keys || log.groupCount <= 0 || log.unitCount <= 0)
         return log;
-    DetailsReader details(*keys);
+    // No group takes less than a line of some 12 bytes ("Group0Num=1\n").
+    DetailsReader details(*keys, std::min<size_t>(size_t(log.groupCount), text.size() / 12));
     ForEachKey(text, "details", [&](std::string_view key, std::string_view value) {
         details.SetValue(value);
         details.Key(key);
