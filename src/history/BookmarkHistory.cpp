@@ -7,7 +7,6 @@
 #include "results/PathText.h"
 
 #include <algorithm>
-#include <ctime>
 #include <map>
 #include <unordered_set>
 
@@ -19,21 +18,7 @@ constexpr const char* kRecordName = "DelBookmark.ini";
 constexpr const char* kSection = "Bookmark Information";
 
 // Local midnight of a stamp's day; now when the day is no date.
-DateTime DayOf(const std::string& stamp)
-{
-    if (!IsStamp(stamp))
-        return DateTimeNow();
-    const int year = std::stoi(stamp.substr(0, 4)), month = std::stoi(stamp.substr(4, 2)),
-              day = std::stoi(stamp.substr(6, 2));
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > 31)
-        return DateTimeNow();
-    tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_isdst = -1;
-    return DateTimeFromParts(int64_t(mktime(&local)), 0);
-}
+DateTime DayOf(const std::string& stamp) { return ParseLogTime(PunctuateStamp(stamp.substr(0, 8) + "000000")); }
 
 // The fields of each record present, by number.
 struct Record {

@@ -70,8 +70,9 @@ DateTime ParseLogTime(std::string_view text)
         return DateTimeNow();
     const int year = Number(text, 0, 4), month = Number(text, 5, 2), day = Number(text, 8, 2);
     const int hour = Number(text, 11, 2), minute = Number(text, 14, 2), second = Number(text, 17, 2);
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
-        minute > 59 || second < 0 || second > 59)
+    // A date-time counts nanoseconds in 64 bits: years 1678 to 2261 fit.
+    if (year < 1700 || year > 2200 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
+        minute < 0 || minute > 59 || second < 0 || second > 59)
         return DateTimeNow();
     const LocalDay& d = DayOf(year, month, day);
     const int64_t seconds =

@@ -10,8 +10,8 @@
 namespace kvl {
 
 // A 19-character "yyyy-mm-dd hh:nn:ss" as a local date-time to the second.
-// Any other length, or a part that is not a number or out of range, gives
-// the current local date and time. Thread-safe; repeated days cost no
+// Any other length, or a part that is not a number or out of range (years
+// 1700 to 2200), gives the current local date and time. Thread-safe; repeated days cost no
 // time-zone lookup.
 DateTime ParseLogTime(std::string_view text);
 

@@ -136,11 +136,14 @@ void ForEachKey(std::string_view text, std::string_view section, OnKey&& onKey)
 
 int Integer(std::string_view value, int fallback) { return ParseIntegerOr(std::string(value), fallback); }
 
+// A size no file has (below 0, or past 2^53 bytes) reads as 0, so sums of
+// sizes stay within 64 bits.
 int64_t Size(std::string_view value)
 {
     int64_t n = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
-    return error == std::errc() && end == value.data() + value.size() ? n : 0;
+    const bool read = error == std::errc() && end == value.data() + value.size();
+    return read && n >= 0 && n <= (int64_t(1) << 53) ? n : 0;
 }
 
 double Real(std::string_view value)

@@ -96,7 +96,7 @@ TEST(HistoryReopen, StoredTimesReadBackToTheSecond)
     EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", t), "2025-03-04 05:06:07");
     EXPECT_EQ(t % 1000000000, 0);
     const DateTime now = DateTimeNow();
-    for (const char* bad : {"", "2025-03-04", "2025-13-04 05:06:07", "2025-03-04 05:06:0x"})
+    for (const char* bad : {"", "2025-03-04", "2025-13-04 05:06:07", "2025-03-04 05:06:0x", "0012-03-04 05:06:07"})
         EXPECT_LE(std::llabs(ParseLogTime(bad) - now), 5'000'000'000LL) << bad;
 }
 
