@@ -138,10 +138,11 @@ THistoryForm::THistoryForm(std::string logsFolder, std::function<void(ReopenedSc
     tabScanHistory->setObjectName("tabScanHistory");
     auto* scanLayout = new QVBoxLayout(tabScanHistory);
     lstvScan = MakeList("lstvScan", tabScanHistory);
+    // Dates and object names get the room they need to show whole.
     SetColumns(lstvScan, {{"No", 45, false},
-                          {"Date", 120, true},
-                          {"Scan Object", 100, true},
-                          {"Scan Mode", 160, false},
+                          {"Date", 135, true},
+                          {"Scan Object", 115, true},
+                          {"Scan Mode", 150, false},
                           {"Group", 50, true},
                           {"Count", 50, true},
                           {"Size", 65, true}});
@@ -203,10 +204,10 @@ THistoryForm::THistoryForm(std::string logsFolder, std::function<void(ReopenedSc
     auto* bookmarkLayout = new QVBoxLayout(tabBookmark);
     lstvBookmark = MakeList("lstvBookmark", tabBookmark);
     SetColumns(lstvBookmark, {{"No", 45, false},
-                              {"Delete time", 120, true},
+                              {"Delete time", 135, true},
                               {"Browser", 80, true},
-                              {"Bookmark name", 170, false},
-                              {"Bookmark URL", 170, true},
+                              {"Bookmark name", 160, false},
+                              {"Bookmark URL", 165, true},
                               {"ID", 0, false}});
     bookmarkLayout->addWidget(lstvBookmark, 1);
     auto* bookmarkBar = new QHBoxLayout;
@@ -334,7 +335,7 @@ void THistoryForm::ListRemoveIndex()
     lstvRemove->clear();
     SetColumns(
         lstvRemove,
-        {{"No", 50, false}, {"Operating Time", 120, false}, {"Scan object", 80, false}, {"Remove Folder", 345, false}});
+        {{"No", 50, false}, {"Operating Time", 135, false}, {"Scan object", 80, false}, {"Remove Folder", 330, false}});
     int n = 0;
     for (const RemoveIndexEntry& e : kvl::ListRemoveIndex(logs_)) {
         QTreeWidgetItem* item = AddRow(lstvRemove, {QString::number(++n), Q(e.time), Q(e.objectText), Q(e.folder)});

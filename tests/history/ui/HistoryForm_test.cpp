@@ -189,6 +189,7 @@ TEST(HistoryMainWindow, AReopenedScanShowsOnTheResultPage)
 {
     TDeleteDuplicatesForm form;
     form.FormShow();
+    EXPECT_TRUE(form.onHistory); // the "History  " menu entry opens the window
     TempDir files;
     ReopenedScan scan = ReopenScanLogText(FileLog(files.Path(), 0));
     ShowReopenedScan(form, scan);
