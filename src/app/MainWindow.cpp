@@ -7,6 +7,7 @@
 #include "app/DeleteProcessPage.h"
 #include "app/ExcelCleanerPage.h"
 #include "app/FinishPage.h"
+#include "app/HistoryActions.h"
 #include "app/JunkCleanerPage.h"
 #include "app/MusicCriteriaPage.h"
 #include "app/OutlookPage.h"
@@ -195,6 +196,7 @@ TDeleteDuplicatesForm::TDeleteDuplicatesForm(QWidget* parent) : QWidget(parent)
     connect(basicPage, &TBasicCriteriaPage::AddFileTypeClicked, this, [this] { ShowAddFileTypeDialog(this); });
     SetFileScanTools();
     ConnectResultActions(*this);
+    ConnectHistory(*this);
     state_.Busy = false;
     labVersion->setText(QString::fromStdString(ShortVersionLabel(ProgramVersion())));
 }

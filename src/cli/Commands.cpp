@@ -1,5 +1,7 @@
 #include "cli/Commands.h"
 
+#include "cli/HistoryCommands.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +11,9 @@ const std::vector<Command>& Commands()
 {
     static const std::vector<Command> commands{
         {"scan", "duplicate files in folders (the default)", RunFileScan},
+        {"reopen", "a scan log's result list, as the History window reopens it", RunReopen},
+        {"history", "the scan logs, removals or deleted bookmarks the History window lists", RunHistory},
+        {"restore", "puts the files of a removal record back", RunRestore},
     };
     return commands;
 }

@@ -90,14 +90,16 @@ bool SameTextIgnoreCase(std::string_view a, std::string_view b)
     return LowerText(a) == LowerText(b);
 }
 
-std::string TrimText(std::string_view text)
+std::string_view TrimmedView(std::string_view text)
 {
     size_t begin = 0, end = text.size();
     while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
         ++begin;
     while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
         --end;
-    return std::string(text.substr(begin, end - begin));
+    return text.substr(begin, end - begin);
 }
+
+std::string TrimText(std::string_view text) { return std::string(TrimmedView(text)); }
 
 } // namespace kvl

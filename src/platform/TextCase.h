@@ -10,5 +10,7 @@ std::string LowerText(std::string_view text);
 bool SameTextIgnoreCase(std::string_view a, std::string_view b);
 // Removes leading and trailing blanks and control characters (Delphi Trim).
 std::string TrimText(std::string_view text);
+// The same without a copy: the part of text that TrimText keeps.
+std::string_view TrimmedView(std::string_view text);
 
 } // namespace kvl

@@ -35,33 +35,12 @@ int RenameNoReplace(const std::string& from, const std::string& to)
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-namespace {
-
-// Copies a regular file to a temporary name in to's folder and renames it
-// into place only when it is whole, so no name a user would take for the
-// file ever holds part of it; a failure takes the temporary away.
-int CopyAcross(const std::string& from, const std::string& to)
+int CopyToTemporary(int in, const struct stat& st, const std::string& folder, const char* prefix, std::string& temp)
 {
-    int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0)
-        return errno;
-    struct stat st { };
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
-        return EXDEV;
-    }
-    struct stat taken { };
-    if (::lstat(to.c_str(), &taken) == 0) {
-        ::close(in);
-        return EEXIST; // not worth a copy; the rename below decides all the same
-    }
-    std::string temp = FolderOf(to) + ".kvl-partial-XXXXXX";
+    temp = (folder.empty() ? std::string("./") : folder) + prefix + "XXXXXX";
     int out = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) {
-        int e = errno;
-        ::close(in);
-        return e;
-    }
+    if (out < 0)
+        return errno;
     std::vector<char> buffer(1 << 20);
     int error = 0;
     for (;;) {
@@ -96,11 +75,39 @@ int CopyAcross(const std::string& from, const std::string& to)
         error = errno;
     if (::close(out) != 0 && !error)
         error = errno;
-    ::close(in);
-    if (!error)
-        error = RenameNoReplace(temp, to);
     if (error)
         ::unlink(temp.c_str());
+    return error;
+}
+
+namespace {
+
+// Copies a regular file to a temporary name in to's folder and renames it
+// into place only when it is whole, so no name a user would take for the
+// file ever holds part of it; a failure takes the temporary away.
+int CopyAcross(const std::string& from, const std::string& to)
+{
+    int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    struct stat st { };
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return EXDEV;
+    }
+    struct stat taken { };
+    if (::lstat(to.c_str(), &taken) == 0) {
+        ::close(in);
+        return EEXIST; // not worth a copy; the rename below decides all the same
+    }
+    std::string temp;
+    int error = CopyToTemporary(in, st, FolderOf(to), ".kvl-partial-", temp);
+    ::close(in);
+    if (!error) {
+        error = RenameNoReplace(temp, to);
+        if (error)
+            ::unlink(temp.c_str());
+    }
     return error;
 }
 
