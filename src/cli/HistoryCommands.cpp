@@ -2,6 +2,7 @@
 // as the History window lists them, a scan log reopened into the result
 // list (printed in the scan's own formats), and a removal put back.
 #include "cli/HistoryCommands.h"
+#include "cli/HeadlessRunControl.h"
 
 #include "cli/CliRemoval.h"
 #include "cli/ScanOptions.h"
@@ -25,10 +26,6 @@
 namespace kvl::cli {
 
 namespace {
-
-volatile std::sig_atomic_t g_interrupted = 0;
-
-void OnInterrupt(int) { g_interrupted = 1; }
 
 int Usage(const char* text)
 {
@@ -138,7 +135,7 @@ int RunReopen(int argc, char** argv)
     summary.text = scan.statusText;
     if (options.log && state.Results && state.Results->Logged())
         BuildResultRows(state, true);
-    std::signal(SIGINT, OnInterrupt);
+    CatchInterrupt();
     return WriteRunOutput(state, options, summary, g_interrupted, stdout);
 }
 
@@ -257,7 +254,7 @@ int RunRestore(int argc, char** argv)
         if (!listed)
             return Usage(("not in the record: " + path).c_str());
     }
-    std::signal(SIGINT, OnInterrupt);
+    CatchInterrupt();
     int status = 0;
     for (const RemovedFile& f : files) {
         if (!only.empty() && !only.count(f.from))
