@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QRadioButton>
@@ -79,6 +80,12 @@ TfrmZoomIn::TfrmZoomIn(TDeleteDuplicatesForm& form, QWidget* parent) : QDialog(p
     auto* body = new QVBoxLayout;
     body->setContentsMargins(12, 10, 12, 8);
     body->setSpacing(8);
+    edtFilter = new QLineEdit(this);
+    edtFilter->setObjectName("edtResultFilter");
+    edtFilter->setPlaceholderText(form.resultPage->edtFilter->placeholderText());
+    edtFilter->setClearButtonEnabled(true);
+    edtFilter->setMaximumWidth(360);
+    body->addWidget(edtFilter, 0, Qt::AlignRight);
     DuplicatesListView = new QTreeView(this);
     DuplicatesListView->setObjectName("DuplicatesListView");
     SetUpResultListView(DuplicatesListView, form.resultPage->model);
@@ -132,6 +139,13 @@ TfrmZoomIn::TfrmZoomIn(TDeleteDuplicatesForm& form, QWidget* parent) : QDialog(p
         !(form.State().ScanObject == soOutlook && form.outlookPage->rbOutlookExpress->isChecked()));
     grpDeleteOption->SetOption(page->grpDeleteOption->Option());
 
+    // The main list's filter to begin with; a rebuild shows every line, so it applies anew.
+    edtFilter->setText(page->edtFilter->text());
+    FilterLines(DuplicatesListView, form.State(), edtFilter->text());
+    connect(edtFilter, &QLineEdit::textChanged, this,
+            [this](const QString& text) { FilterLines(DuplicatesListView, form_.State(), text); });
+    connect(form.resultPage->model, &QAbstractItemModel::modelReset, this,
+            [this] { FilterLines(DuplicatesListView, form_.State(), edtFilter->text()); });
     connect(chkSelectAll, &QCheckBox::clicked, this, &TfrmZoomIn::SelectAllClick);
     connect(DuplicatesListView->header(), &QHeaderView::sectionClicked, this, &TfrmZoomIn::ColumnClick);
     connect(DuplicatesListView, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {

@@ -231,6 +231,17 @@ TEST_F(WindowUseTest, EnlargedWindowHasTheMenuAndTheMainListsWidths)
     for (int column = 1; column <= 3; ++column)
         EXPECT_EQ(zoom.DuplicatesListView->header()->sectionSize(column), List()->header()->sectionSize(column))
             << column;
+    // Its filter begins as the main list's and holds across a re-sort.
+    form->resultPage->edtFilter->setText("SUB");
+    TfrmZoomIn filtered(*form, form.get());
+    zoom.edtFilter->setText("sub");
+    filtered.ColumnClick(1);
+    for (QTreeView* view : {zoom.DuplicatesListView, filtered.DuplicatesListView}) {
+        int shown = 0;
+        for (int i = 0; i < view->model()->rowCount(); ++i)
+            shown += view->isRowHidden(i, {}) ? 0 : 1;
+        EXPECT_EQ(shown, 2);
+    }
     // Space ticks there too, in the same rows.
     zoom.DuplicatesListView->setCurrentIndex(zoom.DuplicatesListView->model()->index(2, 0));
     QTest::keyClick(zoom.DuplicatesListView, Qt::Key_Space);
