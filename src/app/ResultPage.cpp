@@ -87,8 +87,10 @@ TResultPage::TResultPage(SessionState& state, QWidget* parent) : QWidget(parent)
     // A rebuild shows every line again: the filter applies anew.
     connect(edtFilter, &QLineEdit::textChanged, this,
             [this](const QString& text) { FilterLines(lstvResult, state_, text); });
-    connect(model, &QAbstractItemModel::modelReset, this,
-            [this] { FilterLines(lstvResult, state_, edtFilter->text()); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        if (!edtFilter->text().trimmed().isEmpty()) // a reset shows every line already
+            FilterLines(lstvResult, state_, edtFilter->text());
+    });
 }
 
 int TResultPage::SelectedLine() const { return ChosenLine(lstvResult, state_); }

@@ -144,8 +144,10 @@ TfrmZoomIn::TfrmZoomIn(TDeleteDuplicatesForm& form, QWidget* parent) : QDialog(p
     FilterLines(DuplicatesListView, form.State(), edtFilter->text());
     connect(edtFilter, &QLineEdit::textChanged, this,
             [this](const QString& text) { FilterLines(DuplicatesListView, form_.State(), text); });
-    connect(form.resultPage->model, &QAbstractItemModel::modelReset, this,
-            [this] { FilterLines(DuplicatesListView, form_.State(), edtFilter->text()); });
+    connect(form.resultPage->model, &QAbstractItemModel::modelReset, this, [this] {
+        if (!edtFilter->text().trimmed().isEmpty()) // a reset shows every line already
+            FilterLines(DuplicatesListView, form_.State(), edtFilter->text());
+    });
     connect(chkSelectAll, &QCheckBox::clicked, this, &TfrmZoomIn::SelectAllClick);
     connect(DuplicatesListView->header(), &QHeaderView::sectionClicked, this, &TfrmZoomIn::ColumnClick);
     connect(DuplicatesListView, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {

@@ -294,7 +294,7 @@ void TDriveTreeView::dropEvent(QDropEvent* event)
 TFolderPathBox::TFolderPathBox(QWidget* parent) : QLineEdit(parent)
 {
     setObjectName("edtFolderPath");
-    setPlaceholderText("Type or paste a folder, then press Enter");
+    setPlaceholderText("Type or paste a folder path");
     setClearButtonEnabled(true);
 }
 
