@@ -56,7 +56,7 @@ void BM_BuildAndSortMillionRows(benchmark::State& bench)
         SessionState s = MakeResult(groups, perGroup);
         bench.ResumeTiming();
         BuildResultRows(s, false);
-        SetSortColumn(s, 0, false);
+        SetSortColumn(s, 0);
         benchmark::DoNotOptimize(s.ResultRows.data());
         bench.counters["rows"] = double(s.ResultRows.size());
     }

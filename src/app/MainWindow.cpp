@@ -43,6 +43,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -52,12 +53,15 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSizeGrip>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <chrono>
 
 namespace kvl {
 
@@ -178,13 +182,17 @@ TDeleteDuplicatesForm::TDeleteDuplicatesForm(QWidget* parent) : QWidget(parent)
     v->setSpacing(0);
     BuildHeader();
     v->addWidget(panHeader);
-    auto* body = new QHBoxLayout;
-    body->setSpacing(0);
+    splBody = new QSplitter(Qt::Horizontal, this);
+    splBody->setObjectName("splBody");
+    splBody->setChildrenCollapsible(false);
+    splBody->setHandleWidth(4);
     BuildDrivePanel();
     BuildPages();
-    body->addWidget(panDrive);
-    body->addWidget(pages, 1);
-    v->addLayout(body, 1);
+    splBody->addWidget(panDrive);
+    splBody->addWidget(pages);
+    splBody->setStretchFactor(1, 1);
+    splBody->setSizes({250, 750});
+    v->addWidget(splBody, 1);
     BuildButtonBar();
     v->addWidget(panButtonBar);
     BuildMenus();
@@ -204,6 +212,10 @@ TDeleteDuplicatesForm::TDeleteDuplicatesForm(QWidget* parent) : QWidget(parent)
 TDeleteDuplicatesForm::~TDeleteDuplicatesForm()
 {
     WaitForScanLogs(); // written before the program ends
+    // The lists outlive the rows they show: a window destroyed while shown
+    // lays them out once more after the session state is gone.
+    ClearResults();
+    resultPage->model->RowsChanged();
 }
 
 void TDeleteDuplicatesForm::ClearResults()
@@ -349,15 +361,24 @@ void TDeleteDuplicatesForm::BuildDrivePanel()
     panDrive = new QWidget(this);
     panDrive->setObjectName("panDrive");
     panDrive->setAttribute(Qt::WA_StyledBackground);
-    panDrive->setFixedWidth(250);
+    panDrive->setMinimumWidth(200);
     auto* v = new QVBoxLayout(panDrive);
     v->setContentsMargins(12, 12, 10, 10);
     v->setSpacing(8);
     labDrive = new QLabel("Select Drives or Directories", panDrive);
     labDrive->setObjectName("labDrive");
+    edtFolderPath = new TFolderPathBox(panDrive);
     tvDiskDir = new TDriveTreeView(drives_, panDrive);
     v->addWidget(labDrive);
+    v->addWidget(edtFolderPath);
     v->addWidget(tvDiskDir, 1);
+    connect(edtFolderPath, &TFolderPathBox::FolderEntered, this, [this](const QString& path) {
+        const std::string error = tvDiskDir->OpenFolder(path, false);
+        if (!error.empty())
+            Dialogs().MessageBox(error, kInputErrorCaption, MsgKind::Warning);
+        else
+            tvDiskDir->setFocus();
+    });
 }
 
 void TDeleteDuplicatesForm::ResetDriveTree() { tvDiskDir->Refill(ProgramInfo().ScanNetworkDrive); }
@@ -482,6 +503,17 @@ void TDeleteDuplicatesForm::closeEvent(QCloseEvent* event)
         return;
     }
     QWidget::closeEvent(event);
+}
+
+void TDeleteDuplicatesForm::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state_.PageState == pgCriteria &&
+        !state_.Busy && ScanNowButton->isVisible()) {
+        event->accept();
+        ScanNowButtonClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TDeleteDuplicatesForm::RunWhileBusy(const std::function<void()>& work)
@@ -689,6 +721,7 @@ void TDeleteDuplicatesForm::BackButtonClick()
     for (TPictureButton* b : {BackButton, StopButton, DeleteButton, FinishButton, ExportButton, ZoomInButton})
         b->hide();
     ScanNowButton->show();
+    state_.PageState = pgCriteria; // the lifecycle's way back to the criteria page
     if (tool != soExcel)
         pages->setCurrentIndex(CriteriaPageOf(tool));
 }
@@ -707,6 +740,7 @@ void TDeleteDuplicatesForm::FinishButtonClick()
             ResetDriveTree();
         }
         ResetCriteria();
+        state_.PageState = pgCriteria;
         pages->setCurrentIndex(CriteriaPageOf(tool));
     }
     FinishButton->hide();
@@ -783,6 +817,7 @@ void TDeleteDuplicatesForm::ScanNowButtonClick()
         ShowRunPage(pgScanning);
         state_.ScanStartTime = DateTimeNow();
         ProgressTimer->start();
+        remaining_.Start();
         ClearResults();
         resultPage->model->RowsChanged();
 
@@ -839,6 +874,7 @@ void TDeleteDuplicatesForm::PauseButtonClick()
         state_.PauseState = psPaused;
         scanPage->imgSearching->hide();
         ProgressTimer->stop();
+        remaining_.Pause(); // the last estimate stays on screen
         PauseButton->SetPictures(8, 9);
     } else if (state_.PauseState == psPaused) {
         state_.PauseState = psRunning;
@@ -858,7 +894,10 @@ void TDeleteDuplicatesForm::UpdateScanProgress()
     }
     DateTime now = DateTimeNow();
     scanPage->labElapsed->setText(QString::fromStdString(ElapsedText(state_.ScanStartTime, now)));
-    if (auto remaining = RemainingText(run_->GaugeMaximum(), run_->GaugePosition(), now - state_.ScanStartTime))
+    const int64_t steadyMillis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    if (auto remaining = remaining_.Sample(steadyMillis, run_->GaugeMaximum(), run_->GaugePosition()))
         scanPage->labRemaining->setText(QString::fromStdString(*remaining));
 }
 

@@ -7,6 +7,7 @@
 #include "core/SessionState.h"
 #include "scan/DriveTree.h"
 #include "scan/ScanCriteria.h"
+#include "scan/ScanProgress.h"
 
 #include <QWidget>
 
@@ -17,6 +18,7 @@
 
 class QLabel;
 class QMenu;
+class QSplitter;
 class QStackedWidget;
 class QTimer;
 
@@ -28,6 +30,7 @@ class TBookmarkPage;
 class TDeleteProcessPage;
 class TDriveTreeView;
 class TExcelCleanerPage;
+class TFolderPathBox;
 class TFinishPage;
 class TJunkCleanerPage;
 class TLinkLabel;
@@ -96,7 +99,10 @@ public:
     QWidget* panHeader = nullptr;
     QWidget* panDrive = nullptr;
     QLabel* labDrive = nullptr;
+    TFolderPathBox* edtFolderPath = nullptr;
     TDriveTreeView* tvDiskDir = nullptr;
+    // The drive panel and the pages: the panel can be widened.
+    QSplitter* splBody = nullptr;
     QWidget* panButtonBar = nullptr;
     QLabel* labVersion = nullptr;
     TLinkLabel* labDuplicateMenu = nullptr;
@@ -146,6 +152,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Enter on a criteria page starts the scan.
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -171,6 +179,7 @@ private:
     std::unique_ptr<TWindowRunControl> run_;
     std::vector<ColumnSpec> resultColumns_;
     std::map<int32_t, ToolScan> toolScans_;
+    RemainingEstimate remaining_;
     bool shown_ = false;
     bool closePending_ = false;
 };

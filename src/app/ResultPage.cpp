@@ -1,5 +1,6 @@
 #include "app/ResultPage.h"
 
+#include "app/ResultListMenu.h"
 #include "core/Settings.h"
 #include "platform/Shell.h"
 #include "results/ResultList.h"
@@ -9,9 +10,11 @@
 #include "results/ui/ResultListView.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeView>
@@ -30,7 +33,15 @@ TResultPage::TResultPage(SessionState& state, QWidget* parent) : QWidget(parent)
     labHint = new QLabel(this);
     labHint->setObjectName("labResultHint");
     labHint->setProperty("role", "warning");
-    v->addWidget(labHint);
+    edtFilter = new QLineEdit(this);
+    edtFilter->setObjectName("edtResultFilter");
+    edtFilter->setPlaceholderText("Show only the files whose path holds...");
+    edtFilter->setClearButtonEnabled(true);
+    auto* top = new QHBoxLayout;
+    top->addWidget(labHint, 1);
+    top->addWidget(edtFilter);
+    edtFilter->setMinimumWidth(220);
+    v->addLayout(top);
 
     lstvResult = new QTreeView(this);
     lstvResult->setObjectName("lstvResult");
@@ -38,6 +49,7 @@ TResultPage::TResultPage(SessionState& state, QWidget* parent) : QWidget(parent)
     SetUpResultListView(lstvResult, model);
     lstvResult->setTextElideMode(Qt::ElideMiddle); // a long path keeps its file name in view
     lstvResult->viewport()->installEventFilter(this);
+    lstvResult->installEventFilter(this);
     v->addWidget(lstvResult, 1);
 
     panBottom = new QWidget(this);
@@ -60,7 +72,7 @@ TResultPage::TResultPage(SessionState& state, QWidget* parent) : QWidget(parent)
     connect(lstvResult->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (state_.ResultRows.empty())
             return;
-        ResultSummary summary = SetSortColumn(state_, column, ProgramInfo().AutoLog);
+        ResultSummary summary = SetSortColumn(state_, column);
         model->RowsChanged();
         if (summary.built)
             labStatus->setText(QString::fromStdString(summary.text));
@@ -68,39 +80,25 @@ TResultPage::TResultPage(SessionState& state, QWidget* parent) : QWidget(parent)
 
     connect(lstvResult, &QTreeView::doubleClicked, this, [this] {
         if (int line = SelectedLine(); line >= 0)
-            OpenResultRow(state_, size_t(line), Shell());
+            OpenLine(state_, size_t(line));
     });
-    mnuResult = new QMenu(this);
-    mnuResult->setObjectName("mnuResult");
-    struct Entry {
-        const char* text;
-        const char* name;
-        bool (*action)(const SessionState&, size_t, IShell&);
-    };
-    for (Entry e : {Entry{"Open with Directory", "mnuOpenDirectory", &OpenResultRowFolder},
-                    Entry{"Property", "mnuProperty", &ShowResultRowProperties},
-                    Entry{"Show file", "mnuShowFile", &ShowResultRowFile}}) {
-        QAction* a = mnuResult->addAction(e.text, this, [this, action = e.action] {
-            if (int line = SelectedLine(); line >= 0)
-                action(state_, size_t(line), Shell());
-        });
-        a->setObjectName(e.name);
-        if (!mnuResult->defaultAction())
-            mnuResult->setDefaultAction(a);
-    }
     // The window turns the menu on for the tools whose lines are files.
-    connect(lstvResult, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (SelectedLine() >= 0)
-            mnuResult->popup(lstvResult->viewport()->mapToGlobal(at));
+    mnuResult = AttachResultMenu(lstvResult, state_, [this] { TicksChanged(); });
+    // A rebuild shows every line again: the filter applies anew.
+    connect(edtFilter, &QLineEdit::textChanged, this,
+            [this](const QString& text) { FilterLines(lstvResult, state_, text); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        if (!edtFilter->text().trimmed().isEmpty()) // a reset shows every line already
+            FilterLines(lstvResult, state_, edtFilter->text());
     });
 }
 
-int TResultPage::SelectedLine() const
+int TResultPage::SelectedLine() const { return ChosenLine(lstvResult, state_); }
+
+void TResultPage::TicksChanged()
 {
-    const QModelIndexList rows = lstvResult->selectionModel()->selectedRows();
-    if (rows.isEmpty() || size_t(rows.first().row()) >= state_.ResultRows.size())
-        return -1;
-    return rows.first().row();
+    if (model->rowCount() > 0)
+        emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, 0));
 }
 
 double TResultPage::ColumnScale() const
@@ -133,9 +131,17 @@ bool TResultPage::eventFilter(QObject* watched, QEvent* event)
         int line = TickPictureLineAt(lstvResult, static_cast<QMouseEvent*>(event));
         if (line >= 0) {
             ToggleRowAt(state_, size_t(line));
-            emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, 0));
+            TicksChanged();
             if (event->type() == QEvent::MouseButtonDblClick)
                 return true;
+        }
+    }
+    // Space ticks the current line as a press on its tick picture would.
+    if (watched == lstvResult) {
+        if (int line = TickKeyLine(lstvResult, event); line >= 0) {
+            ToggleRowAt(state_, size_t(line));
+            TicksChanged();
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);

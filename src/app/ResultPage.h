@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QTreeView;
 
@@ -21,6 +22,8 @@ public:
     TResultPage(SessionState& state, QWidget* parent = nullptr);
 
     QLabel* labHint;
+    // Shows only the lines whose path holds its text.
+    QLineEdit* edtFilter;
     QTreeView* lstvResult;
     ResultListItemModel* model;
     QWidget* panBottom;
@@ -28,7 +31,8 @@ public:
     QLabel* labNote;
     QCheckBox* chkSelectAll;
     TDeletionOptionsWidget* grpDeleteOption;
-    // The list's pop-up menu: "Open with Directory" (default), "Property", "Show file".
+    // The list's pop-up menu: "Open with Directory" (default), "Property",
+    // "Show file" and the entries that tick by place.
     QMenu* mnuResult;
 
     // The line the user chose (-1 when none is selected).
@@ -38,6 +42,9 @@ public:
     // width times ColumnScale.
     void ApplyColumns();
     double ColumnScale() const;
+
+    // After ticks changed in place: pictures and the enlarged window's list.
+    void TicksChanged();
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;

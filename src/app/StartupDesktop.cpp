@@ -79,7 +79,8 @@ int RunKelvane(int argc, char** argv)
     // Step 7.
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kelvane");
-    QApplication::setApplicationDisplayName("Kelvane");
+    // No display name: the toolkit would append it to every window's caption
+    // ("Kelvane - Error — Kelvane"), and each box carries its exact caption.
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     QApplication::setWindowIcon(ProgramIcon());
 

@@ -3,6 +3,7 @@
 #include "app/DeleteProcessPage.h"
 #include "app/MainWindow.h"
 #include "app/OutlookPage.h"
+#include "app/ResultListMenu.h"
 #include "app/ResultPage.h"
 #include "core/Settings.h"
 #include "platform/Shell.h"
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QRadioButton>
@@ -78,11 +80,20 @@ TfrmZoomIn::TfrmZoomIn(TDeleteDuplicatesForm& form, QWidget* parent) : QDialog(p
     auto* body = new QVBoxLayout;
     body->setContentsMargins(12, 10, 12, 8);
     body->setSpacing(8);
+    edtFilter = new QLineEdit(this);
+    edtFilter->setObjectName("edtResultFilter");
+    edtFilter->setPlaceholderText(form.resultPage->edtFilter->placeholderText());
+    edtFilter->setClearButtonEnabled(true);
+    edtFilter->setMaximumWidth(360);
+    body->addWidget(edtFilter, 0, Qt::AlignRight);
     DuplicatesListView = new QTreeView(this);
     DuplicatesListView->setObjectName("DuplicatesListView");
     SetUpResultListView(DuplicatesListView, form.resultPage->model);
-    DuplicatesListView->setContextMenuPolicy(Qt::NoContextMenu);
+    // The main list's pop-up menu, for the same tools.
+    DuplicatesListView->setContextMenuPolicy(form.resultPage->lstvResult->contextMenuPolicy());
+    AttachResultMenu(DuplicatesListView, form.State(), [this] { form_.resultPage->TicksChanged(); });
     DuplicatesListView->viewport()->installEventFilter(this);
+    DuplicatesListView->installEventFilter(this);
     body->addWidget(DuplicatesListView, 1);
 
     panStatus = new QWidget(this);
@@ -128,11 +139,20 @@ TfrmZoomIn::TfrmZoomIn(TDeleteDuplicatesForm& form, QWidget* parent) : QDialog(p
         !(form.State().ScanObject == soOutlook && form.outlookPage->rbOutlookExpress->isChecked()));
     grpDeleteOption->SetOption(page->grpDeleteOption->Option());
 
+    // The main list's filter to begin with; a rebuild shows every line, so it applies anew.
+    edtFilter->setText(page->edtFilter->text());
+    FilterLines(DuplicatesListView, form.State(), edtFilter->text());
+    connect(edtFilter, &QLineEdit::textChanged, this,
+            [this](const QString& text) { FilterLines(DuplicatesListView, form_.State(), text); });
+    connect(form.resultPage->model, &QAbstractItemModel::modelReset, this, [this] {
+        if (!edtFilter->text().trimmed().isEmpty()) // a reset shows every line already
+            FilterLines(DuplicatesListView, form_.State(), edtFilter->text());
+    });
     connect(chkSelectAll, &QCheckBox::clicked, this, &TfrmZoomIn::SelectAllClick);
     connect(DuplicatesListView->header(), &QHeaderView::sectionClicked, this, &TfrmZoomIn::ColumnClick);
     connect(DuplicatesListView, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
-            OpenResultRow(form_.State(), size_t(index.row()), Shell());
+            OpenLine(form_.State(), size_t(index.row()));
     });
     connect(DeleteButton, &TPictureButton::clicked, this, &TfrmZoomIn::DeleteButtonClick);
     connect(BackButton, &TPictureButton::clicked, this, &QDialog::reject);
@@ -142,13 +162,16 @@ void TfrmZoomIn::ApplyColumns()
 {
     const std::vector<ColumnSpec>& columns = form_.ResultColumns();
     QHeaderView* h = DuplicatesListView->header();
+    // Widths grow with the font as in the main list, so sizes and dates fit.
+    const double scale = form_.resultPage->ColumnScale();
     int others = 0;
     for (size_t i = 0; i < columns.size(); ++i) {
-        h->setSectionHidden(int(i), columns[i].width == 0);
-        if (columns[i].width > 0)
-            h->resizeSection(int(i), columns[i].width);
+        const int width = int(columns[i].width * scale + 0.5);
+        h->setSectionHidden(int(i), width == 0);
+        if (width > 0)
+            h->resizeSection(int(i), width);
         if (i > 0)
-            others += columns[i].width;
+            others += width;
     }
     // Column 0 takes what the others leave.
     if (!columns.empty())
@@ -179,7 +202,7 @@ void TfrmZoomIn::ColumnClick(int column)
     SessionState& state = form_.State();
     if (state.ResultRows.empty())
         return;
-    ResultSummary summary = SetSortColumn(state, column, ProgramInfo().AutoLog);
+    ResultSummary summary = SetSortColumn(state, column);
     form_.resultPage->model->RowsChanged();
     form_.resultPage->ApplyColumns();
     ApplyColumns();
@@ -206,10 +229,16 @@ bool TfrmZoomIn::eventFilter(QObject* watched, QEvent* event)
         int line = TickPictureLineAt(DuplicatesListView, static_cast<QMouseEvent*>(event));
         if (line >= 0) {
             ToggleRowAt(form_.State(), size_t(line));
-            auto* model = form_.resultPage->model;
-            emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, 0));
+            form_.resultPage->TicksChanged();
             if (event->type() == QEvent::MouseButtonDblClick)
                 return true;
+        }
+    }
+    if (watched == DuplicatesListView) {
+        if (int line = TickKeyLine(DuplicatesListView, event); line >= 0) {
+            ToggleRowAt(form_.State(), size_t(line));
+            form_.resultPage->TicksChanged();
+            return true;
         }
     }
     return QDialog::eventFilter(watched, event);

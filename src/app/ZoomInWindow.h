@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QTreeView;
 
 namespace kvl {
@@ -24,6 +25,8 @@ public:
     explicit TfrmZoomIn(TDeleteDuplicatesForm& form, QWidget* parent = nullptr);
 
     QWidget* panTitle;
+    // Shows only the lines whose path holds its text.
+    QLineEdit* edtFilter;
     QTreeView* DuplicatesListView;
     QWidget* panStatus;
     QLabel* labStatus;

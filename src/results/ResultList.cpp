@@ -38,7 +38,7 @@ ResultSummary BuildResultRows(SessionState& state, bool autoLog)
     return summary;
 }
 
-ResultSummary SetSortColumn(SessionState& state, int column, bool autoLog)
+ResultSummary SetSortColumn(SessionState& state, int column)
 {
     state.SortDescending = !state.SortDescending;
     if (state.Results) {
@@ -49,7 +49,7 @@ ResultSummary SetSortColumn(SessionState& state, int column, bool autoLog)
             state.SortDescending = false; // a new column starts ascending
         }
     }
-    return BuildResultRows(state, autoLog);
+    return BuildResultRows(state, false);
 }
 
 std::vector<std::string> ResultRowCells(const SessionState& state, size_t index)

@@ -27,12 +27,30 @@ std::vector<std::string> ResultRowCells(const SessionState& state, size_t index)
 // Group headers (and lines without a fifth cell) are drawn bold and blue on grey.
 bool IsHeaderLine(const std::vector<std::string>& cells);
 
-// Column click: new sort key or reversed direction, then a rebuild.
-ResultSummary SetSortColumn(SessionState& state, int column, bool autoLog);
+// Column click: new sort key or reversed direction, then a rebuild. Writes
+// no scan log: a re-sorted list is the same scan, logged once when it ended.
+ResultSummary SetSortColumn(SessionState& state, int column);
 // "Select All Duplicates": every copy but the first of each group.
 void SelectAllRows(SessionState& state, bool ticked);
 // A left click on a line's tick picture.
 void ToggleRowAt(SessionState& state, size_t index);
+// Ticking by place. Each keeps the list's rules: a header's picture shows
+// whether any of its members is ticked, SelectedCount stays the number of
+// ticked members, and a group never has all its copies ticked by these
+// (the removal still checks the file kept).
+// Ticks (tick) or unticks every member whose file lies in folder or below.
+// Ticking leaves the first member in the folder unticked when no other
+// member of its group would stay. Returns the members changed.
+int64_t TickInFolder(SessionState& state, const std::string& folder, bool tick);
+// Keeps the newest (or the oldest) file of each group by its modification
+// time and ticks every other member. Groups whose files' times are not
+// known are left as they were.
+void KeepOneOfEachGroup(SessionState& state, bool newest);
+// Which lines a filter shows: members whose path holds text (case-
+// insensitive), and the header of every group with such a member. Empty
+// text shows every line.
+std::vector<bool> LinesMatching(const SessionState& state, const std::string& text);
+
 // The full path behind a file line (empty for headers).
 std::string ResultRowPath(const SessionState& state, size_t index);
 

@@ -25,6 +25,18 @@ std::string CaptionPath(const SessionState& state, size_t index)
     return cells[0];
 }
 
+ShellOutcome Asked(bool done, const std::string& failure)
+{
+    if (done)
+        return {ShellOutcome::Done, {}};
+    return {ShellOutcome::Refused, failure};
+}
+
+std::string OpenFailure(const std::string& path)
+{
+    return "\"" + path + "\" could not be opened: no program on this desktop is set up to open it.";
+}
+
 } // namespace
 
 bool OpensOnDoubleClick(const std::string& path)
@@ -36,34 +48,45 @@ bool OpensOnDoubleClick(const std::string& path)
     return std::find(kOpened.begin(), kOpened.end(), extension) != kOpened.end();
 }
 
-bool OpenResultRow(const SessionState& state, size_t index, IShell& shell)
+ShellOutcome OpenResultRow(const SessionState& state, size_t index, IShell& shell)
 {
     const std::string path = CaptionPath(state, index);
     if (path.empty() || !IsRegularFile(path))
-        return false;
-    return OpensOnDoubleClick(path) ? shell.OpenUrl(path) : shell.ShowInFolder(path);
+        return {};
+    if (OpensOnDoubleClick(path))
+        return Asked(shell.OpenUrl(path), OpenFailure(path));
+    return Asked(shell.ShowInFolder(path),
+                 "The folder of \"" + path + "\" could not be shown: no file manager on this desktop answered.");
 }
 
-bool OpenResultRowFolder(const SessionState& state, size_t index, IShell& shell)
+ShellOutcome OpenResultRowFolder(const SessionState& state, size_t index, IShell& shell)
 {
     const std::string caption = CaptionPath(state, index);
     const size_t slash = caption.rfind('/');
     if (slash == std::string::npos)
-        return false;
+        return {};
     const std::string folder = caption.substr(0, slash + 1);
-    return IsFolder(folder) && shell.OpenUrl(folder);
+    if (!IsFolder(folder))
+        return {};
+    return Asked(shell.OpenUrl(folder), OpenFailure(folder));
 }
 
-bool ShowResultRowProperties(const SessionState& state, size_t index, IShell& shell)
+ShellOutcome ShowResultRowProperties(const SessionState& state, size_t index, IShell& shell)
 {
     const std::string path = ResultRowPath(state, index);
-    return !path.empty() && shell.ShowProperties(path);
+    if (path.empty())
+        return {};
+    return Asked(shell.ShowProperties(path), "The properties of \"" + path +
+                                                 "\" could not be shown: no file manager on this desktop "
+                                                 "offers them.");
 }
 
-bool ShowResultRowFile(const SessionState& state, size_t index, IShell& shell)
+ShellOutcome ShowResultRowFile(const SessionState& state, size_t index, IShell& shell)
 {
     const std::string path = ResultRowPath(state, index);
-    return !path.empty() && IsRegularFile(path) && shell.OpenUrl(path);
+    if (path.empty() || !IsRegularFile(path))
+        return {};
+    return Asked(shell.OpenUrl(path), OpenFailure(path));
 }
 
 } // namespace kvl

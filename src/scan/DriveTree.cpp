@@ -70,13 +70,60 @@ void DriveTree::LoadSubfolders(DriveNode& node)
         FillDriveTree(ProgramInfo().ScanNetworkDrive);
         return;
     }
-    node.children.clear();
     std::vector<TDirectoryInfo> folders;
-    node.expanded = ListSubfolders(node.info.path, folders);
+    ListSubfolders(node.info.path, folders);
+    SetSubfolders(node, std::move(folders));
+}
+
+void DriveTree::SetSubfolders(DriveNode& node, std::vector<TDirectoryInfo> folders)
+{
+    node.children.clear();
+    node.listed = true;
+    node.expanded = !folders.empty();
     for (TDirectoryInfo& f : folders)
         node.children.push_back(MakeNode(node, node.tickState, 2, std::move(f)));
     if (onChanged)
         onChanged();
+}
+
+DriveNode* DriveTree::OpenAt(const std::string& folder)
+{
+    std::string target = folder;
+    if (target.empty() || target[0] != '/')
+        return nullptr;
+    if (target.back() != '/')
+        target += '/';
+    // The drive with the longest path that holds the folder.
+    DriveNode* node = nullptr;
+    for (auto& drive : root_->children) {
+        const std::string& p = drive->info.path;
+        if (target.compare(0, p.size(), p) == 0 && (!node || p.size() > node->info.path.size()))
+            node = drive.get();
+    }
+    if (!node)
+        return nullptr;
+    root_->expanded = true;
+    size_t at = node->info.path.size();
+    while (at < target.size()) {
+        const size_t slash = target.find('/', at);
+        const std::string name = target.substr(at, slash - at);
+        at = slash + 1;
+        if (name.empty())
+            continue;
+        if (!node->listed)
+            LoadSubfolders(*node);
+        DriveNode* next = nullptr;
+        for (auto& child : node->children)
+            if (child->info.path == node->info.path + name + "/")
+                next = child.get();
+        if (!next)
+            return nullptr;
+        node->expanded = true;
+        node = next;
+    }
+    if (onChanged)
+        onChanged();
+    return node;
 }
 
 bool DriveTree::ListSubfolders(const std::string& path, std::vector<TDirectoryInfo>& list)

@@ -24,6 +24,7 @@ struct DriveNode {
     int tickState = tsUnticked;
     int picture = 0; // 1 drive, 2 folder
     bool expanded = false;
+    bool listed = false; // its subfolders were read (none may have been found)
     TDirectoryInfo info; // empty for the root
     DriveNode* parent = nullptr;
     std::vector<std::unique_ptr<DriveNode>> children;
@@ -40,6 +41,13 @@ public:
 
     void FillDriveTree(bool scanNetworkDrive);
     void LoadSubfolders(DriveNode& node);
+    // LoadSubfolders with the folders already listed.
+    void SetSubfolders(DriveNode& node, std::vector<TDirectoryInfo> folders);
+    // Opens the tree down to folder (absolute, without symbolic links),
+    // reading only the nodes not read yet, so ticks already set stay. The
+    // node of folder, or nullptr when no drive holds it or a step is not
+    // a folder the tree lists.
+    DriveNode* OpenAt(const std::string& folder);
     static bool ListSubfolders(const std::string& path, std::vector<TDirectoryInfo>& list);
     // A click on the tick picture: flips the node and gives the new state to
     // its children and grandchildren.

@@ -37,4 +37,27 @@ std::optional<std::string> RemainingText(int64_t gaugeMaximum, int64_t gaugePosi
     return ClockTextMillis(std::llround(days * double(kMillisPerDay)));
 }
 
+std::optional<std::string> RemainingEstimate::Sample(int64_t now, int64_t gaugeMaximum, int64_t gaugePosition)
+{
+    if (gaugePosition <= 0 || gaugeMaximum <= 0)
+        return std::nullopt;
+    if (gaugePosition > gaugeMaximum)
+        return std::string("00:00:00");
+    if (samples_.empty() || samples_.back().position != gaugePosition)
+        samples_.push_back({now, gaugePosition});
+    // Keep one point at or before the start of the pace window.
+    while (samples_.size() > 1 && samples_[1].at <= now - kPaceMillis)
+        samples_.pop_front();
+    if (shownAt_ >= 0 && now - shownAt_ < kShowEveryMillis)
+        return std::nullopt;
+    const Point& from = samples_.front();
+    const int64_t span = now - from.at;
+    const int64_t moved = gaugePosition - from.position;
+    if (span < 1000 || moved <= 0)
+        return std::nullopt;
+    shownAt_ = now;
+    const double left = double(gaugeMaximum - gaugePosition) * double(span) / double(moved);
+    return ClockTextMillis(std::llround(left / 1000.0) * 1000);
+}
+
 } // namespace kvl

@@ -2,6 +2,7 @@
 
 #include "widgets/ImageListsSkin.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace kvl {
@@ -12,7 +13,7 @@ TPictureButton::TPictureButton(ImageListId list, int normal, int hover, const QS
     setObjectName(name);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(ImageListSize(list));
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
 }
 
@@ -37,6 +38,23 @@ void TPictureButton::paintEvent(QPaintEvent*)
     if (isDown())
         p.setOpacity(0.85);
     p.drawPixmap(0, 0, pm);
+    if (hasFocus()) {
+        p.setOpacity(1.0);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x0D, 0x56, 0xEA), 2, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    }
+}
+
+void TPictureButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void TPictureButton::enterEvent(QEnterEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 // A button that shows one picture of an image list and swaps to its hover
-// picture while the mouse is over it.
+// picture while the mouse is over it. Tab reaches it; Space, Enter and
+// Return press it, and a ring shows it has the keyboard.
 #include "widgets/ButtonSkin.h"
 
 #include <QAbstractButton>
@@ -26,6 +27,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ImageListId list_;

@@ -195,7 +195,7 @@ TEST(ResultListSort, ColumnClicksChooseKeyAndDirection)
         {3, 4, true, {"/b/f", "/a/f", "/c/f"}},  {5, 4, false, {"/c/f", "/a/f", "/b/f"}}, // a hidden column: no new key
     };
     for (const Click& c : clicks) {
-        SetSortColumn(s, c.column, false);
+        SetSortColumn(s, c.column);
         EXPECT_EQ(s.FileSortKey, c.key) << "column " << c.column;
         EXPECT_EQ(s.SortDescending, c.descending) << "column " << c.column;
         std::vector<std::string> captions = Captions(s);
@@ -210,7 +210,7 @@ TEST(ResultListSort, ColumnClickClearsTicks)
     BuildResultRows(s, false);
     SelectAllRows(s, true);
     ASSERT_EQ(s.SelectedCount, 2);
-    SetSortColumn(s, 1, false);
+    SetSortColumn(s, 1);
     EXPECT_EQ(s.SelectedCount, 0);
     EXPECT_EQ(CountTicked(s), 0);
     EXPECT_FALSE(s.ResultRows[0].Ticked);
@@ -361,4 +361,72 @@ TEST(ResultListTicks, JunkTicksEveryRow)
     ToggleRowAt(s, 0); // junk keeps no first copy
     EXPECT_EQ(Ticks(s), (std::vector<bool>{true, true, true}));
     EXPECT_EQ(s.SelectedCount, 2);
+}
+
+namespace {
+
+// Two content groups across /keep/ and /copies/ (with a subfolder), each
+// member with its facts so the times are known; members in list order.
+SessionState PlacedGroups()
+{
+    SessionState s = ContentState();
+    AddContentGroup(
+        s, {{"/keep/", "a.txt", 10, 300, 1}, {"/copies/", "a.txt", 10, 100, 1}, {"/copies/sub/", "a.txt", 10, 200, 1}});
+    AddContentGroup(s, {{"/copies/", "b.txt", 20, 50, 1}, {"/copies/sub/", "b.txt", 20, 60, 1}});
+    uint64_t inode = 1;
+    for (auto& g : FileCandidates(s).sameContent)
+        for (auto& m : g.members)
+            m.device = 1, m.inode = inode++;
+    s.SortDescending = false;
+    s.FileSortKey = 1; // by folder: the order above is kept within each group
+    BuildResultRows(s, false);
+    return s;
+}
+
+} // namespace
+
+TEST(ResultTicksByPlace, FolderTicksKeepACopyAndFollowTheListRules)
+{
+    SessionState s = PlacedGroups();
+    ASSERT_EQ(Captions(s), (std::vector<std::string>{"/keep/a.txt", "/copies/a.txt", "/copies/sub/a.txt", "/keep/a.txt",
+                                                     "/copies/b.txt", "/copies/b.txt", "/copies/sub/b.txt"}));
+    // Group a keeps /keep/a.txt; every copy of b lies in /copies/, so its first stays.
+    EXPECT_EQ(TickInFolder(s, "/copies", true), 3);
+    EXPECT_EQ(Ticks(s), (std::vector<bool>{true, true, true, false, true, false, true}));
+    EXPECT_EQ(s.SelectedCount, CountTicked(s));
+    EXPECT_EQ(s.SelectedCount, 3);
+
+    // Unticking a subfolder unticks below it only; a header shows whether any member is ticked.
+    TickInFolder(s, "/copies/sub/", false);
+    EXPECT_EQ(Ticks(s), (std::vector<bool>{true, true, false, false, false, false, false}));
+    EXPECT_EQ(s.SelectedCount, 1);
+    // A folder whose name merely begins the same is another folder.
+    EXPECT_EQ(TickInFolder(s, "/cop", true), 0);
+}
+
+TEST(ResultTicksByPlace, KeepNewestOrOldestTicksTheOthers)
+{
+    SessionState s = PlacedGroups();
+    KeepOneOfEachGroup(s, true); // a: /keep/ (300); b: /copies/sub/ (60)
+    EXPECT_EQ(Ticks(s), (std::vector<bool>{true, true, true, false, true, true, false}));
+    EXPECT_EQ(s.SelectedCount, 3);
+    KeepOneOfEachGroup(s, false); // a: /copies/ (100); b: /copies/ (50)
+    EXPECT_EQ(Ticks(s), (std::vector<bool>{true, false, true, true, true, false, true}));
+    EXPECT_EQ(s.SelectedCount, CountTicked(s));
+
+    // Files whose facts the scan never read keep their ticks as they were.
+    SessionState unknown = ContentState();
+    AddContentGroup(unknown, {{"/a/", "x", 1, 1, 1}, {"/b/", "x", 1, 2, 2}});
+    BuildResultRows(unknown, false);
+    KeepOneOfEachGroup(unknown, true);
+    EXPECT_EQ(CountTicked(unknown), 0);
+}
+
+TEST(ResultTicksByPlace, FilterShowsMatchingPathsAndTheirHeaders)
+{
+    SessionState s = PlacedGroups();
+    EXPECT_EQ(LinesMatching(s, "SUB/B"), (std::vector<bool>{false, false, false, false, true, false, true}));
+    EXPECT_EQ(LinesMatching(s, "keep"), (std::vector<bool>{true, false, false, true, false, false, false}));
+    EXPECT_EQ(LinesMatching(s, ""), std::vector<bool>(7, true));
+    EXPECT_EQ(LinesMatching(s, "nowhere"), std::vector<bool>(7, false));
 }

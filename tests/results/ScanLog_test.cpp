@@ -165,13 +165,12 @@ TEST(ScanLog, BuildWritesOneLogPerRebuildOnlyWhenDue)
     // No temporary file is left beside it.
     EXPECT_EQ(Logs(logs).size(), 1u);
 
-    // A re-sort writes the new order (into the same second's file or a new one).
-    SetSortColumn(s, 0, true); // by folder, ascending
+    // Re-sorting is the same scan: three column clicks, still one log.
+    for (int column : {0, 1, 0})
+        SetSortColumn(s, column);
     WaitForScanLogs();
-    written = Logs(logs);
-    std::sort(written.begin(), written.end());
-    IniDocument latest = IniDocument::Load(logs + written.back());
-    EXPECT_EQ(latest.ReadString("DETAILS", "Group1_File0_FilePath", ""), "/d/x/");
+    EXPECT_EQ(Logs(logs), written);
+    EXPECT_EQ(IniDocument::Load(logs + written[0]).ReadString("DETAILS", "Group1_File2_FilePath", ""), "/d/x/");
 
     // A logs folder that cannot be made: nothing written, nothing thrown.
     TempDir other;

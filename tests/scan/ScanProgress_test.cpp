@@ -40,3 +40,30 @@ TEST(ScanProgress, RemainingTimeEstimate)
     // Steps of 8.64 s: 1 left of 2 after 10 s rounds 10 s to 8.64 s.
     EXPECT_EQ(RemainingText(2, 1, 10 * kSecond).value(), "00:00:08");
 }
+
+TEST(ScanProgress, RemainingFollowsThePaceOfTheLastSeconds)
+{
+    RemainingEstimate e;
+    e.Start();
+    EXPECT_FALSE(e.Sample(0, 1000, 0).has_value()); // the gauge has not moved
+    EXPECT_FALSE(e.Sample(100, 1000, 10).has_value());
+    EXPECT_FALSE(e.Sample(900, 1000, 20).has_value()); // too early to tell a pace
+    // 10 positions a second: 980 left is 98 s.
+    EXPECT_EQ(e.Sample(1100, 1000, 20).value_or(""), "00:01:38");
+    // Shown at most twice a second.
+    EXPECT_FALSE(e.Sample(1200, 1000, 21).has_value());
+    // The scan slows to one position a second; after ten seconds only that pace counts.
+    int64_t position = 20;
+    std::optional<std::string> shown;
+    for (int64_t at = 2000; at <= 15000; at += 1000)
+        if (auto text = e.Sample(at, 1000, ++position))
+            shown = text;
+    EXPECT_EQ(shown.value_or(""), "00:16:06"); // 966 left at 1 a second
+    // A gauge standing still keeps the text; so does a pause, which forgets the pace.
+    EXPECT_FALSE(e.Sample(30000, 1000, position).has_value());
+    e.Pause();
+    EXPECT_FALSE(e.Sample(60000, 1000, position + 1).has_value());
+    EXPECT_EQ(e.Sample(62000, 1000, position + 5).value_or(""), "00:08:01"); // 4 in 2 s: 961 left
+    // Past its maximum nothing is left.
+    EXPECT_EQ(e.Sample(63000, 1000, 1001).value_or(""), "00:00:00");
+}

@@ -8,6 +8,7 @@
 #include <QLabel>
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTreeView>
 
@@ -66,6 +67,17 @@ int TickPictureLineAt(const QTreeView* view, const QMouseEvent* event)
     int x = int(event->position().x());
     int iconWidth = view->iconSize().isValid() ? view->iconSize().width() : 16;
     return x >= left && x < left + iconWidth + 8 ? index.row() : -1;
+}
+
+int TickKeyLine(const QTreeView* view, const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return -1;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier)
+        return -1;
+    const QModelIndex current = view->currentIndex();
+    return current.isValid() ? current.row() : -1;
 }
 
 } // namespace kvl

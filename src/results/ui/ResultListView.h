@@ -3,6 +3,7 @@
 // enlarged window's): the look of the list, where a press ticks a line, and
 // the panel under the list.
 class QCheckBox;
+class QEvent;
 class QLabel;
 class QMouseEvent;
 class QString;
@@ -30,5 +31,7 @@ void SetUpResultListView(QTreeView* view, ResultListItemModel* model);
 
 // The line whose tick picture a left press (or double press) at event hits; -1 otherwise.
 int TickPictureLineAt(const QTreeView* view, const QMouseEvent* event);
+// The line an event on the view (not its viewport) ticks: Space on the current line; -1 otherwise.
+int TickKeyLine(const QTreeView* view, const QEvent* event);
 
 } // namespace kvl
