@@ -195,6 +195,7 @@ TDeleteDuplicatesForm::TDeleteDuplicatesForm(QWidget* parent) : QWidget(parent)
     connect(basicPage, &TBasicCriteriaPage::AddFileTypeClicked, this, [this] { ShowAddFileTypeDialog(this); });
     SetFileScanTools();
     ConnectResultActions(*this);
+    ConnectExcelRun(*this);
     state_.Busy = false;
     labVersion->setText(QString::fromStdString(ShortVersionLabel(ProgramVersion())));
 }

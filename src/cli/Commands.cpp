@@ -8,6 +8,7 @@ const std::vector<Command>& Commands()
 {
     static const std::vector<Command> commands{
         {"scan", "duplicate files in folders (the default)", RunFileScan},
+        {"sheet", "duplicate rows in a workbook or CSV file", RunSheetScan},
     };
     return commands;
 }
