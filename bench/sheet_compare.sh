@@ -45,10 +45,10 @@ best() { # best wall seconds of RUNS runs of "$@"
 peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
 
 ROWS_IN=$(($(wc -l < "$CSV") - 1))
-GROUPS=$("$SCAN" sheet "$CSV" --fields First,Last | tail -1)
+FOUND=$("$SCAN" sheet "$CSV" --fields First,Last | tail -1)
 ours=$(best "$SCAN" sheet "$CSV" --fields First,Last)
 shell=$(best sqlite3 :memory: ".read $SQL")
-echo "sheet: $CSV ($ROWS_IN rows, $(du -h "$CSV" | cut -f1)); $GROUPS"
+echo "sheet: $CSV ($ROWS_IN rows, $(du -h "$CSV" | cut -f1)); $FOUND"
 echo "kelvane-scan sheet:        ${ours} s, peak $(peak "$SCAN" sheet "$CSV" --fields First,Last) KiB"
 echo "sqlite3 .import + query:   ${shell} s, peak $(peak sqlite3 :memory: ".read $SQL") KiB"
 echo "ratio (goal at most 2):    $(awk -v a="$ours" -v b="$shell" 'BEGIN { printf "%.2f", a / b }')"

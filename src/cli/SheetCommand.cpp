@@ -80,9 +80,8 @@ QJsonArray JsonStrings(const std::vector<std::string>& texts)
 
 void Print(const QJsonValue& value)
 {
-    const QByteArray json =
-        value.isObject() ? QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)
-                         : QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    const QByteArray json = value.isObject() ? QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)
+                                             : QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
 }
 
@@ -138,10 +137,9 @@ void WriteJson(const ExcelResult& r)
     std::vector<std::string> fields;
     for (size_t c = 1; c < r.Columns().size(); ++c)
         fields.push_back(r.Columns()[c].caption);
-    std::printf("{%s,\"groups\":[",
-                Members(QJsonObject{{"searchField", QString::fromStdString(r.searchField)},
-                                    {"fields", JsonStrings(fields)}})
-                    .c_str());
+    std::printf("{%s,\"groups\":[", Members(QJsonObject{{"searchField", QString::fromStdString(r.searchField)},
+                                                        {"fields", JsonStrings(fields)}})
+                                        .c_str());
     bool first = true;
     for (size_t i = 0; i < r.LineCount();) {
         QJsonArray records;
@@ -183,7 +181,7 @@ int RunSheetScan(int argc, char** argv)
     if (parser.positionalArguments().size() != 1)
         return Fail("needs one FILE (see --help)");
     const std::string path = parser.positionalArguments().front().toStdString();
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.c_str(), &st) != 0)
         return Fail("no such file: " + path);
     if (!S_ISREG(st.st_mode))

@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!db.Attach(std::make_unique<MemoryCsv>(text)) || !db.LoadTable("f#csv"))
         return 0;
     std::vector<std::string> fields;
-    db.Query("SELECT * FROM \"f#csv\" LIMIT 1", [&](const std::vector<std::string>& n) { fields = n; }, nullptr);
+    db.Query(
+        "SELECT * FROM \"f#csv\" LIMIT 1", [&](const std::vector<std::string>& n) { fields = n; }, nullptr);
     if (!fields.empty())
         db.Query(DuplicateRecordsQuery("f#csv", {fields.front()}), nullptr,
                  [](const std::vector<std::string_view>&) { return true; });

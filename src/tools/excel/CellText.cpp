@@ -30,8 +30,8 @@ std::string DateTimeOf(int y, unsigned m, unsigned d, long long seconds, bool wi
     if (withDate)
         n = std::snprintf(text, sizeof text, "%04d-%02u-%02u", y, m, d);
     if (seconds > 0 || !withDate)
-        std::snprintf(text + n, sizeof text - size_t(n), "%s%02lld:%02lld:%02lld", withDate ? " " : "",
-                      seconds / 3600, seconds / 60 % 60, seconds % 60);
+        std::snprintf(text + n, sizeof text - size_t(n), "%s%02lld:%02lld:%02lld", withDate ? " " : "", seconds / 3600,
+                      seconds / 60 % 60, seconds % 60);
     return text;
 }
 

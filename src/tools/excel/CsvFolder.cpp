@@ -20,7 +20,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
         error = std::strerror(errno);
         return false;
     }
-    struct stat st {};
+    struct stat st { };
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (!ok)
         error = "not a regular file";
@@ -72,7 +72,7 @@ public:
             std::string name = e->d_name;
             if (name.size() < 5 || LowerAscii(name.substr(name.size() - 4)) != ".csv")
                 continue;
-            struct stat st {};
+            struct stat st { };
             // Links are never followed out of the folder; only regular files are tables.
             if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
                 continue;

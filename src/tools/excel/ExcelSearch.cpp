@@ -121,7 +121,10 @@ SearchOutcome FindDuplicateRecords(const std::string& connection, const std::str
     std::vector<std::string> fields;
     bool ok = false;
     watch.RunAside([&] {
-        ok = db.Connect(connection) && db.LoadTable(table) &&
+        // The index gives the provider's order: rows of one key together, in
+        // sheet order within the key (without it the rows would come in
+        // sheet order, and a key's rows are seldom next to each other).
+        ok = db.Connect(connection) && db.LoadTable(table) && db.IndexColumns(table, tickedFields) &&
              db.Query(
                  DuplicateRecordsQuery(table, tickedFields),
                  [&](const std::vector<std::string>& names) {

@@ -12,12 +12,12 @@
 namespace kvl {
 
 // Texts of the tool's boxes.
-extern const char* const kConnectFailedText;   // "Connect Failed!" (caption "Error")
-extern const char* const kSearchFailedText;    // "Sorry,did not find duplicate records."
-extern const char* const kNothingFoundText;    // "Did not find duplicate records."
-extern const char* const kNoFieldsText;        // "Scan Field is empty."
-extern const char* const kNoFieldTickedText;   // "You haven't checked the field of Search field."
-extern const char* const kExcelOpenFilter;     // the open dialog's filter
+extern const char* const kConnectFailedText; // "Connect Failed!" (caption "Error")
+extern const char* const kSearchFailedText;  // "Sorry,did not find duplicate records."
+extern const char* const kNothingFoundText;  // "Did not find duplicate records."
+extern const char* const kNoFieldsText;      // "Scan Field is empty."
+extern const char* const kNoFieldTickedText; // "You haven't checked the field of Search field."
+extern const char* const kExcelOpenFilter;   // the open dialog's filter
 
 // A chosen file: its connection string, tables and the chosen table's fields.
 struct ExcelSource {
@@ -43,7 +43,6 @@ enum class SearchOutcome { Found, NothingFound, Failed, Stopped };
 // Runs the query and builds the result lines: the table loads and the query
 // runs on a thread aside while run pumps; Stop ends the run.
 SearchOutcome FindDuplicateRecords(const std::string& connection, const std::string& table,
-                                   const std::vector<std::string>& tickedFields, RunControl& run,
-                                   ExcelResult& result);
+                                   const std::vector<std::string>& tickedFields, RunControl& run, ExcelResult& result);
 
 } // namespace kvl

@@ -205,7 +205,7 @@ bool SheetDatabase::LoadTable(const std::string& table, int64_t maxRows)
         if (cells.size() > maxColumns)
             cells.resize(maxColumns);
         if (cells.empty() || AllEmpty(cells))
-            return true; // blank rows hold nothing to compare
+            return true;  // blank rows hold nothing to compare
         if (width == 0) { // the header
             std::vector<std::string> names = ColumnNamesOf(cells);
             std::string sql = "CREATE TABLE " + name + " (";
@@ -261,6 +261,19 @@ bool SheetDatabase::LoadTable(const std::string& table, int64_t maxRows)
     return true;
 }
 
+bool SheetDatabase::IndexColumns(const std::string& table, const std::vector<std::string>& columns)
+{
+    if (!db_)
+        return Fail("not connected");
+    // A control character keeps the index's name apart from every table's.
+    const std::string index = QuoteIdentifier(table + "\x01key");
+    std::string list;
+    for (const std::string& c : columns)
+        list += (list.empty() ? "" : ", ") + QuoteIdentifier(c);
+    return Exec("DROP INDEX IF EXISTS " + index) &&
+           Exec("CREATE INDEX " + index + " ON " + QuoteIdentifier(table) + " (" + list + ")");
+}
+
 bool SheetDatabase::Query(const std::string& sql, const std::function<void(const std::vector<std::string>&)>& names,
                           const std::function<bool(const std::vector<std::string_view>&)>& row)
 {
@@ -280,7 +293,8 @@ bool SheetDatabase::Query(const std::string& sql, const std::function<void(const
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int i = 0; i < n; ++i) {
             const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            cells[size_t(i)] = text ? std::string_view(text, size_t(sqlite3_column_bytes(stmt, i))) : std::string_view();
+            cells[size_t(i)] =
+                text ? std::string_view(text, size_t(sqlite3_column_bytes(stmt, i))) : std::string_view();
         }
         if (row && !row(cells)) {
             rc = SQLITE_DONE;

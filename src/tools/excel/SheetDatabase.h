@@ -44,6 +44,10 @@ public:
     // table loaded whole stays loaded.
     bool LoadTable(const std::string& table, int64_t maxRows = -1);
 
+    // Indexes a loaded table on columns, so that a query joining on them
+    // finds each row by its key and hands rows of one key one after another.
+    bool IndexColumns(const std::string& table, const std::vector<std::string>& columns);
+
     // Runs sql: names gets the result's field names once, row each row's
     // texts (an empty cell as empty text) until it returns false.
     bool Query(const std::string& sql, const std::function<void(const std::vector<std::string>&)>& names,

@@ -27,7 +27,7 @@ public:
     bool Open(const std::string& path, std::string& error)
     {
         // FreeXL opens by name: only a regular file is handed to it.
-        struct stat st {};
+        struct stat st { };
         if (::stat(path.c_str(), &st) != 0) {
             error = std::strerror(errno);
             return false;

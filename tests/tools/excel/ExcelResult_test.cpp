@@ -72,9 +72,9 @@ TEST(ExcelResult, DeleteRemovesTickedLinesOnly)
     ExcelResult r = Build({"a", "a", "a", "b", "b"});
     r.DeleteTicked(); // nothing ticked: nothing goes
     EXPECT_EQ(r.LineCount(), 7u);
-    r.SetTicked(2, true);  // one of a's three members
-    r.ClickTick(4);        // b: all but its first member
-    r.SetTicked(5, true);  // ... and its first
+    r.SetTicked(2, true); // one of a's three members
+    r.ClickTick(4);       // b: all but its first member
+    r.SetTicked(5, true); // ... and its first
     r.DeleteTicked();
     ASSERT_EQ(r.LineCount(), 3u); // b's header went with its members
     EXPECT_EQ(r.Text(0, 1), "2 Records");
@@ -102,11 +102,12 @@ TEST(ExcelResult, ExportsEscapeAndQuote)
     EXPECT_NE(html.find("<title>List of Duplicate Records - "), std::string::npos);
     EXPECT_NE(html.find("<b>Search Field:</b> [Na&lt;me&gt;] <br />"), std::string::npos);
     EXPECT_NE(html.find("      <TD align=\"center\"><b>Na&lt;me&gt;</b></TD>"), std::string::npos);
-    EXPECT_NE(html.find("    <TR bgcolor=\"#C0DCC0\">\r\n      <TD align=\"center\" rowspan=\"3\">1</TD>\r\n"
-                        "      <TD class=\"GridSpace\" height=\"23\"><b><SPAN class=\"Color01\">&lt;b&gt;</SPAN></B></TD>"
-                        "\r\n      <TD class=\"GridSpace\" height=\"23\"><b><SPAN class=\"Color01\">2 Records</SPAN></B>"
-                        "</TD>"),
-              std::string::npos);
+    EXPECT_NE(
+        html.find("    <TR bgcolor=\"#C0DCC0\">\r\n      <TD align=\"center\" rowspan=\"3\">1</TD>\r\n"
+                  "      <TD class=\"GridSpace\" height=\"23\"><b><SPAN class=\"Color01\">&lt;b&gt;</SPAN></B></TD>"
+                  "\r\n      <TD class=\"GridSpace\" height=\"23\"><b><SPAN class=\"Color01\">2 Records</SPAN></B>"
+                  "</TD>"),
+        std::string::npos);
     EXPECT_NE(html.find("      <TD class=\"GridSpace\" height=\"23\">&lt;script&gt;&amp;</TD>"), std::string::npos);
     const std::string tail = "  </TBODY>\r\n</TABLE>\r\n</body>\r\n</html>\r\n";
     EXPECT_EQ(html.substr(html.size() - tail.size()), tail);

@@ -108,9 +108,9 @@ TEST(ExcelSearch, NamesFromTheFileAreOnlyNames)
     TempDir dir;
     // A heading that would end the bracket and the statement if pasted in.
     const std::string evil = "x]\" FROM t; DROP TABLE t; --";
-    std::string path = test::MakeXlsx(dir, "evil.xlsx",
-                                      "['x]\" FROM t; DROP TABLE t; --', 'n'], ['a', '1'], ['A', '2'], ['b', '3']",
-                                      "ws.title = 'My \"Sheet\"'\n");
+    std::string path =
+        test::MakeXlsx(dir, "evil.xlsx", "['x]\" FROM t; DROP TABLE t; --', 'n'], ['a', '1'], ['A', '2'], ['b', '3']",
+                       "ws.title = 'My \"Sheet\"'\n");
     ASSERT_FALSE(path.empty());
     ExcelResult r;
     ASSERT_EQ(Search(path, {evil}, r, "My \"Sheet\"$"), SearchOutcome::Found);

@@ -81,15 +81,15 @@ TEST(SheetDatabase, XlsxCellKinds)
     TempDir dir;
     // Booleans, a time alone, a formula's text, a large and a small number,
     // a custom date format, and a second sheet after a chart-free first.
-    std::string path = test::MakeXlsx(
-        dir, "kinds.xlsx",
-        "['A', 'B', 'C', 'D', 'E', 'F'],"
-        "[True, datetime.time(6, 30), 1e20, 0.1 + 0.2, datetime.datetime(1999, 12, 31), 'end'],"
-        "[False, None, -1234.5, 1/3, None, None]",
-        "ws['E2'].number_format = 'dd/mm/yyyy'\n"
-        "ws2 = wb.create_sheet('It\\'s \"odd\"')\n"
-        "ws2.append(['only'])\n"
-        "ws2.append(['one'])\n");
+    std::string path =
+        test::MakeXlsx(dir, "kinds.xlsx",
+                       "['A', 'B', 'C', 'D', 'E', 'F'],"
+                       "[True, datetime.time(6, 30), 1e20, 0.1 + 0.2, datetime.datetime(1999, 12, 31), 'end'],"
+                       "[False, None, -1234.5, 1/3, None, None]",
+                       "ws['E2'].number_format = 'dd/mm/yyyy'\n"
+                       "ws2 = wb.create_sheet('It\\'s \"odd\"')\n"
+                       "ws2.append(['only'])\n"
+                       "ws2.append(['one'])\n");
     ASSERT_FALSE(path.empty());
     Table t = ReadAll(path, "People$");
     EXPECT_EQ(t.rows, (Rows{{"TRUE", "06:30:00", "1E+20", "0.3", "1999-12-31", "end"},
@@ -129,9 +129,15 @@ TEST(SheetDatabase, CsvTextAndShapes)
         std::vector<std::string> names;
     };
     const Case cases[] = {
-        {"quoted.csv", "a,b\r\n\"x, y\",\"say \"\"hi\"\"\"\r\n\"two\nlines\",z\r\n", {{"x, y", "say \"hi\""}, {"two\nlines", "z"}},
+        {"quoted.csv",
+         "a,b\r\n\"x, y\",\"say \"\"hi\"\"\"\r\n\"two\nlines\",z\r\n",
+         {{"x, y", "say \"hi\""}, {"two\nlines", "z"}},
          {"a", "b"}},
-        {"bom.csv", "\xEF\xBB\xBF" "a\n\xC3\xA9t\xC3\xA9\n", {{"\xC3\xA9t\xC3\xA9"}}, {"a"}},
+        {"bom.csv",
+         "\xEF\xBB\xBF"
+         "a\n\xC3\xA9t\xC3\xA9\n",
+         {{"\xC3\xA9t\xC3\xA9"}},
+         {"a"}},
         {"latin1.csv", "a\n\xE9t\xE9\n", {{"\xC3\xA9t\xC3\xA9"}}, {"a"}},
         // A longer row adds a column named by its position; blank lines hold nothing.
         {"ragged.csv", "a,b\n\n1\n1,2,3\n", {{"1", "", ""}, {"1", "2", "3"}}, {"a", "b", "F3"}},

@@ -21,7 +21,8 @@ inline bool HavePythonModule(const std::string& module)
 inline std::string RunPythonWriter(const TempDir& dir, const std::string& name, const std::string& script)
 {
     const std::string path = dir.Path() + name;
-    const std::string file = dir.Write(".writer_" + name + ".py", "OUT = " + std::string("r'''") + path + "'''\n" + script);
+    const std::string file =
+        dir.Write(".writer_" + name + ".py", "OUT = " + std::string("r'''") + path + "'''\n" + script);
     return RunTool("/usr/bin/python3 " + ShellQuote(file)) ? path : std::string();
 }
 

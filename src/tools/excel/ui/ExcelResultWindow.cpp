@@ -60,7 +60,8 @@ TfrmExcelResult::TfrmExcelResult(ExcelResult& result, QWidget* parent) : QDialog
     labSummary->setProperty("role", "summary");
     labSearchField = new QLabel("Search Field: " + QString::fromStdString(result_.searchField), status);
     labSearchField->setObjectName("labSearchField");
-    labNote = new QLabel("Note: Delete operation only for the display list, but does not harm the source file.", status);
+    labNote =
+        new QLabel("Note: Delete operation only for the display list, but does not harm the source file.", status);
     labNote->setObjectName("labNote");
     chkSelectAll = new QCheckBox("Select All Duplicates", status);
     chkSelectAll->setObjectName("chkSelectAll");
@@ -120,7 +121,8 @@ void TfrmExcelResult::ListMousePress(const QPoint& at, Qt::MouseButton button)
         return;
     // Only the tick picture counts: it sits at the start of the (indented) first cell.
     const QRect cell = DuplicatesListView->visualRect(index);
-    const int picture = cell.left() + index.data(ExcelResultModel::kIndentRole).toInt() * ExcelLineDelegate::kIndentStep;
+    const int picture =
+        cell.left() + index.data(ExcelResultModel::kIndentRole).toInt() * ExcelLineDelegate::kIndentStep;
     if (at.x() < picture || at.x() >= picture + 16 + 8)
         return;
     result_.ClickTick(size_t(index.row()));
