@@ -18,4 +18,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
   fdupes jdupes rmlint hyperfine \
   libglib2.0-bin trash-cli clang-format \
   clang libclang-rt-dev \
-  scdoc librsvg2-bin desktop-file-utils appstream man-db
+  scdoc librsvg2-bin desktop-file-utils appstream man-db \
+  libfreexl-dev libzip-dev libpugixml-dev python3-openpyxl python3-xlwt

@@ -205,6 +205,7 @@ TDeleteDuplicatesForm::TDeleteDuplicatesForm(QWidget* parent) : QWidget(parent)
     SetFileScanTools();
     ConnectResultActions(*this);
     ConnectHistory(*this);
+    ConnectExcelRun(*this);
     state_.Busy = false;
     labVersion->setText(QString::fromStdString(ShortVersionLabel(ProgramVersion())));
 }

@@ -14,6 +14,7 @@ const std::vector<Command>& Commands()
         {"reopen", "a scan log's result list, as the History window reopens it", RunReopen},
         {"history", "the scan logs, removals or deleted bookmarks the History window lists", RunHistory},
         {"restore", "puts the files of a removal record back", RunRestore},
+        {"sheet", "duplicate rows in a workbook or CSV file", RunSheetScan},
     };
     return commands;
 }

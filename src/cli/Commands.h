@@ -29,5 +29,7 @@ int RunCommand(int argc, char** argv);
 
 // The file scan (the default command).
 int RunFileScan(int argc, char** argv);
+// Duplicate rows of a worksheet or CSV file (SheetCommand.cpp).
+int RunSheetScan(int argc, char** argv);
 
 } // namespace kvl::cli

@@ -44,4 +44,17 @@ std::string FormatText(const char* format, ...)
     return out;
 }
 
+std::string QuotedText(std::string_view text, char quote)
+{
+    std::string out(1, quote);
+    out.reserve(text.size() + 2);
+    for (char c : text) {
+        if (c == quote)
+            out += quote;
+        out += c;
+    }
+    out += quote;
+    return out;
+}
+
 } // namespace kvl

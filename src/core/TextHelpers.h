@@ -2,6 +2,7 @@
 // Small text helpers shared across the program.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kvl {
@@ -12,6 +13,10 @@ std::string SizeText(int64_t bytes);
 // Splits text at each separator: pieces before each separator (empty ones
 // included), then the rest when it is not empty. An empty text gives none.
 void SplitText(const std::string& text, char separator, std::vector<std::string>& list);
+
+// text between two quote characters, each quote inside doubled (the
+// quoting of CSV fields and of SQL identifiers).
+std::string QuotedText(std::string_view text, char quote);
 
 // printf-style formatting into a std::string.
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

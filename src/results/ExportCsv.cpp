@@ -1,23 +1,16 @@
 // Comma-separated values: a value is quoted (quotes doubled) only when it
 // holds a comma, a quote or a line break, so every value keeps its column.
+#include "core/TextHelpers.h"
 #include "results/ExportFormat.h"
 
 namespace kvl {
 
-namespace {
-
-std::string Quote(const std::string& value)
+std::string CsvQuote(const std::string& value)
 {
-    if (value.find_first_of(",\"\r\n") == std::string::npos)
-        return value;
-    std::string out = "\"";
-    for (char c : value) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
+    return value.find_first_of(",\"\r\n") == std::string::npos ? value : QuotedText(value, '"');
 }
+
+namespace {
 
 template <class Value>
 std::string Joined(Value&& value)
@@ -26,7 +19,7 @@ std::string Joined(Value&& value)
     for (size_t i = 0; i <= 4; ++i) {
         if (i)
             line += ',';
-        line += Quote(value(i));
+        line += CsvQuote(value(i));
     }
     return line;
 }

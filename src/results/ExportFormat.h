@@ -79,6 +79,12 @@ std::unique_ptr<IExportFormat> MakeTxtExport();
 // "&#34;"); control characters markup cannot carry, and bytes that are not
 // UTF-8, become U+FFFD.
 std::string EscapeMarkup(const std::string& text);
+// A value for a CSV line: quoted (quotes doubled) when it holds a comma, a
+// quote or a line break (RFC 4180).
+std::string CsvQuote(const std::string& value);
+// The HTML report's lines from the document type to "<body>", titleText
+// (already escaped) in its title.
+std::vector<std::string> HtmlHeadLines(const std::string& titleText);
 // "mmmm d, yyyy, hh:nn:ss", with the day's name in front when withDay; names
 // in the system's language.
 std::string LongDateText(DateTime value, bool withDay);

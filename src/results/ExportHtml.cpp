@@ -7,6 +7,34 @@
 
 namespace kvl {
 
+std::vector<std::string> HtmlHeadLines(const std::string& titleText)
+{
+    std::vector<std::string> lines{"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">", "<html>",
+                                   "<head>", "<title>" + titleText + "</title>"};
+    for (const char* line : {"<STYLE type=\"text/css\">",
+                             "<!--",
+                             "BODY {",
+                             "\t  COLOR: #4B4B4B;",
+                             "   FONT-SIZE: 14px;",
+                             "   FONT-FAMILY:  Tahoma, Verbana, Helvetica, sans-serif;",
+                             "   BACKGROUND-COLOR: white;",
+                             "}",
+                             "A {COLOR: #004080}",
+                             "A:hover {COLOR: #f60}",
+                             "A:visited {COLOR: #004080}",
+                             "P {MARGIN-TOP: 15px;MARGIN-BOTTOM: 15px;padding-left:20px;}",
+                             "TABLE.duplist {WIDTH: 100%;font-size : 14px;}",
+                             ".Color01 {COLOR: #0000FF;font-size : 14px;}",
+                             ".GridSpace {padding-top: 2px;padding-right: 0px;padding-bottom: 2px;padding-left: 8px;}",
+                             ".GridPhoto {padding-top: 8px;padding-right: 8px;padding-bottom: 8px;padding-left: 8px;}",
+                             "-->",
+                             "</STYLE>",
+                             "</head>",
+                             "<body>"})
+        lines.emplace_back(line);
+    return lines;
+}
+
 namespace {
 
 // A file address for a path, escaped for an attribute.
@@ -23,31 +51,7 @@ public:
     {
         const ExportTable& t = out.table;
         const std::string title = EscapeMarkup(t.values.title);
-        for (const char* line :
-             {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">", "<html>", "<head>"})
-            out.Put(line);
-        out.Put("<title>" + title + " - " + EscapeMarkup(LongDateText(t.now, false)) + "</title>");
-        for (const char* line :
-             {"<STYLE type=\"text/css\">",
-              "<!--",
-              "BODY {",
-              "\t  COLOR: #4B4B4B;",
-              "   FONT-SIZE: 14px;",
-              "   FONT-FAMILY:  Tahoma, Verbana, Helvetica, sans-serif;",
-              "   BACKGROUND-COLOR: white;",
-              "}",
-              "A {COLOR: #004080}",
-              "A:hover {COLOR: #f60}",
-              "A:visited {COLOR: #004080}",
-              "P {MARGIN-TOP: 15px;MARGIN-BOTTOM: 15px;padding-left:20px;}",
-              "TABLE.duplist {WIDTH: 100%;font-size : 14px;}",
-              ".Color01 {COLOR: #0000FF;font-size : 14px;}",
-              ".GridSpace {padding-top: 2px;padding-right: 0px;padding-bottom: 2px;padding-left: 8px;}",
-              ".GridPhoto {padding-top: 8px;padding-right: 8px;padding-bottom: 8px;padding-left: 8px;}",
-              "-->",
-              "</STYLE>",
-              "</head>",
-              "<body>"})
+        for (const std::string& line : HtmlHeadLines(title + " - " + EscapeMarkup(LongDateText(t.now, false))))
             out.Put(line);
         out.Put("<h1>" + title + "</h1>");
         out.Put("<p><b>Date of search:</b> " + EscapeMarkup(LongDateText(t.now, true)) + "<br>");
