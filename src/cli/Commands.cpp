@@ -8,6 +8,7 @@ const std::vector<Command>& Commands()
 {
     static const std::vector<Command> commands{
         {"scan", "duplicate files in folders (the default)", RunFileScan},
+        {"junk", "junk files: the fixed categories and junk file types in folders", RunJunkScan},
     };
     return commands;
 }

@@ -25,5 +25,7 @@ int RunCommand(int argc, char** argv);
 
 // The file scan (the default command).
 int RunFileScan(int argc, char** argv);
+// The junk file cleaner (JunkCommand.cpp).
+int RunJunkScan(int argc, char** argv);
 
 } // namespace kvl::cli

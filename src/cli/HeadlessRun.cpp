@@ -1,0 +1,21 @@
+#include "cli/HeadlessRun.h"
+
+#include <cstdio>
+
+namespace kvl::cli {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+namespace {
+void OnInterrupt(int) { g_interrupted = 1; }
+} // namespace
+
+void CatchInterrupt() { std::signal(SIGINT, OnInterrupt); }
+
+int FailCommandLine(const std::string& message)
+{
+    std::fprintf(stderr, "kelvane-scan: %s\n", message.c_str());
+    return 2;
+}
+
+} // namespace kvl::cli
