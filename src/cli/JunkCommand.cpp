@@ -2,14 +2,14 @@
 // Cleaner page and drive tree would have ticked, runs the same junk scan and
 // prints the "Junk Files" list, or removes every listed file as the window's
 // Delete does (the trash emptied first when category 3 is asked for).
+#include "cli/JunkCommand.h"
 #include "cli/CliRemoval.h"
 #include "cli/Commands.h"
 #include "cli/HeadlessRun.h"
-#include "cli/JunkCommand.h"
 #include "core/RunControl.h"
 #include "core/TextHelpers.h"
-#include "platform/TextCase.h"
 #include "platform/AppPaths.h"
+#include "platform/TextCase.h"
 #include "results/ResultList.h"
 #include "scan/DriveTree.h"
 #include "tools/junk/JunkScan.h"
@@ -143,7 +143,8 @@ int RunJunkScan(int argc, char** argv)
     for (const std::string& folder : options.folders) {
         std::error_code ec;
         if (!IsFolderOrLinkToOne(folder))
-            return FailCommandLine((std::filesystem::exists(folder, ec) ? "not a folder: " : "no such folder: ") + folder);
+            return FailCommandLine((std::filesystem::exists(folder, ec) ? "not a folder: " : "no such folder: ") +
+                                   folder);
         const std::string absolute = std::filesystem::absolute(folder, ec).lexically_normal().string();
         tree.AddFolderNode(ec ? folder : absolute);
     }

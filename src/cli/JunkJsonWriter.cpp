@@ -16,8 +16,7 @@ class JunkJsonWriter : public ResultWriter {
 public:
     void Write(const SessionState& state, const ResultSummary& summary, std::FILE* out) override
     {
-        std::fprintf(out, "{\"scanObject\":%d,\"scanCase\":%d,\"files\":[", int(state.ScanObject),
-                     int(state.ScanCase));
+        std::fprintf(out, "{\"scanObject\":%d,\"scanCase\":%d,\"files\":[", int(state.ScanObject), int(state.ScanCase));
         const JunkResults* junk = JunkResultsOf(state);
         bool first = true;
         for (const ResultRow& row : state.ResultRows) {

@@ -142,9 +142,7 @@ void ForEachTickedNode(DriveTree& tree, RunControl& run, Visit visit)
 
 void CountFolders(SessionState& state, DriveTree& tree, RunControl& run)
 {
-    ForEachTickedNode(tree, run, [&](DriveNode& node) {
-        state.FolderCount += CountFoldersBelow(node.info.path, 2);
-    });
+    ForEachTickedNode(tree, run, [&](DriveNode& node) { state.FolderCount += CountFoldersBelow(node.info.path, 2); });
 }
 
 int32_t CountFoldersBelow(const std::string& folder, int levels)

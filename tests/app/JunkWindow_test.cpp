@@ -58,7 +58,10 @@ private:
 
 class JunkWindowTest : public ::testing::Test {
 protected:
-    JunkWindowTest() : paths(fx.dir.Path() + "program/", fx.dir.Path() + "program/"), env(fx) { }
+    JunkWindowTest() : paths(fx.dir.Path() + "program/", fx.dir.Path() + "program/"), env(fx)
+    {
+        fx.dir.Mkdir("program");
+    }
     test::JunkFixture fx;
     test::PathsScope paths;
     JunkEnvironmentScope env;

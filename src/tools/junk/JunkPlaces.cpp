@@ -1,6 +1,7 @@
 #include "tools/junk/JunkPlaces.h"
 
 #include "common/AtomicFile.h"
+#include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/TextCase.h"
 
@@ -28,20 +29,28 @@ std::string Folder(std::string path)
 std::string EnvFolder(const char* name, const std::string& fallback)
 {
     const char* value = std::getenv(name);
-    // The XDG rules: a relative value is to be ignored.
+    // A relative value names no place.
     return value && value[0] == '/' ? Folder(value) : fallback;
+}
+
+// lstat of the entry itself: a "/" at the end would make it follow a link.
+bool LStat(std::string path, struct stat& st)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
 bool IsRealFolder(const std::string& path)
 {
     struct stat st { };
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return LStat(path, st) && S_ISDIR(st.st_mode);
 }
 
 bool IsRealFile(const std::string& path)
 {
     struct stat st { };
-    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return LStat(path, st) && S_ISREG(st.st_mode);
 }
 
 // The real subfolders of a folder, by name (no link is taken for one).
@@ -144,12 +153,14 @@ void AddBrowserPlaces(std::vector<TJunkPathInfo>& list, int category, const Junk
             AddFiles(list, profile, {"downloads.sqlite", "downloads.rdf", "history.dat"}, firefoxProfile);
         for (const char* name : {"google-chrome", "chromium"}) {
             const std::string data = env.configHome + name + "/";
-            AddFiles(list, data + "Default/", {"Archived History", "Visited Links", "Current Tabs", "Last Tabs", "History"},
+            AddFiles(list, data + "Default/",
+                     {"Archived History", "Visited Links", "Current Tabs", "Last Tabs", "History"},
                      {BrowserKind::Chromium, data});
         }
-        AddFiles(list, opera,
-                 {"global.dat", "opera.dir", "download.dat", "vlink4.dat", "typed_history.xml", "sessions/autosave.win"},
-                 operaProfile);
+        AddFiles(
+            list, opera,
+            {"global.dat", "opera.dir", "download.dat", "vlink4.dat", "typed_history.xml", "sessions/autosave.win"},
+            operaProfile);
         return;
     }
     if (!profile.empty()) {
@@ -198,9 +209,9 @@ JunkEnvironment JunkEnvironment::FromProcess()
     JunkEnvironment env;
     const char* home = std::getenv("HOME");
     env.home = Folder(home && home[0] == '/' ? home : "/");
-    env.dataHome = EnvFolder("XDG_DATA_HOME", env.home + ".local/share/");
-    env.cacheHome = EnvFolder("XDG_CACHE_HOME", env.home + ".cache/");
-    env.configHome = EnvFolder("XDG_CONFIG_HOME", env.home + ".config/");
+    env.dataHome = DataHome();
+    env.cacheHome = CacheHome();
+    env.configHome = ConfigHome();
     env.tempFolder = EnvFolder("TMPDIR", "/tmp/");
     env.winePrefix = EnvFolder("WINEPREFIX", env.home + ".wine/");
     env.uid = uint32_t(::getuid());

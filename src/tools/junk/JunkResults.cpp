@@ -80,7 +80,10 @@ ResultCounts JunkResults::FillRows(ResultRowList& rows) const
 ColumnSpecs JunkResults::Columns() const
 {
     constexpr ColumnAlign L = ColumnAlign::Left, C = ColumnAlign::Center;
-    return {{"Name and Path", L, 355}, {"File Size", C, 55}, {"Modified", C, 105}, {"Created", C, 115},
+    return {{"Name and Path", L, 355},
+            {"File Size", C, 55},
+            {"Modified", C, 105},
+            {"Created", C, 115},
             {"ResultFlag", C, 0}};
 }
 
@@ -98,8 +101,8 @@ std::vector<std::string> JunkResults::Cells(const ResultRow& row) const
     const JunkFile* f = MemberOf(row);
     if (!f)
         return {};
-    return {ItemPath(row), SizeText(f->file.size), DateTimeText(f->file.modified), DateTimeText(f->file.created),
-            "0", "1"};
+    return {
+        ItemPath(row), SizeText(f->file.size), DateTimeText(f->file.modified), DateTimeText(f->file.created), "0", "1"};
 }
 
 std::string JunkResults::ItemPath(const ResultRow& row) const

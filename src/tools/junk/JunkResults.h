@@ -16,8 +16,8 @@ namespace kvl {
 
 struct JunkFile {
     TScanResultBye file;
-    uint32_t root = 0;     // in Roots(): the folder the walk started from
-    int32_t browser = -1;  // in Browsers(): whose running lock holds the file
+    uint32_t root = 0;    // in Roots(): the folder the walk started from
+    int32_t browser = -1; // in Browsers(): whose running lock holds the file
 };
 
 class JunkResults : public IResultSource {

@@ -131,6 +131,8 @@ void TjunkScan::Walk(DirectoryListing& listing, const std::string& folder, const
     ScanEntry entry;
     while (!run_.StopRequested() && listing.Next(entry, describe)) {
         run_.ProcessPendingMessages();
+        if (run_.StopRequested())
+            break;
         if (listing.EntryError() != 0)
             continue;
         // A real folder (not a link, device or anything else) may be entered.

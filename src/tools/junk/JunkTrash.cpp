@@ -12,8 +12,11 @@ namespace kvl {
 
 namespace {
 
-bool OwnRealFolder(const std::string& path, uint32_t uid)
+bool OwnRealFolder(std::string path, uint32_t uid)
 {
+    // Without the "/" at the end, so that a link is looked at, not followed.
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     struct stat st { };
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid;
 }

@@ -24,7 +24,8 @@ bool JunkTypeEditor::Save(const std::string& mask, const std::string& descriptio
     if (t.empty() || !IsStorableJunkMask(t))
         return false;
     const std::string d = TrimText(description);
-    auto same = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return SameTextIgnoreCase(r.type.mask, t); });
+    auto same =
+        std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return SameTextIgnoreCase(r.type.mask, t); });
     if (same != rows_.end())
         same->type = {t, d};
     else

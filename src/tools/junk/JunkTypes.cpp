@@ -46,12 +46,13 @@ bool Glob(const std::vector<char32_t>& name, const std::vector<char32_t>& mask)
 {
     size_t n = 0, m = 0, starMask = std::string::npos, starName = 0;
     while (n < name.size()) {
-        if (m < mask.size() && (mask[m] == U'?' || mask[m] == name[n])) {
-            ++n;
-            ++m;
-        } else if (m < mask.size() && mask[m] == U'*') {
+        // "*" first: a name may hold a "*" of its own, which a mask's "*" does not match literally.
+        if (m < mask.size() && mask[m] == U'*') {
             starMask = m++;
             starName = n;
+        } else if (m < mask.size() && (mask[m] == U'?' || mask[m] == name[n])) {
+            ++n;
+            ++m;
         } else if (starMask != std::string::npos) {
             m = starMask + 1;
             n = ++starName;

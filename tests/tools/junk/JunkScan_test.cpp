@@ -81,8 +81,8 @@ TEST_F(JunkScanTest, EachCategoryListsItsOwnPlacesAndNothingElse)
                                         "home/.opera/sessions/autosave.win"};
     const std::set<std::string> cache{"home/.cache/mozilla/firefox/ab12.default-release/cache2/entries/E1",
                                       "home/.cache/chromium/Default/Cache/data_0", "home/.opera/cache4/opr0001"};
-    const std::pair<int, std::set<std::string>> cases[] = {
-        {1, internetFiles}, {2, recent}, {3, {}}, {4, temporary}, {5, history}, {6, cache}};
+    const std::pair<int, std::set<std::string>> cases[] = {{1, internetFiles}, {2, recent},  {3, {}},
+                                                           {4, temporary},     {5, history}, {6, cache}};
     for (const auto& [category, expected] : cases)
         EXPECT_EQ(Scan({category}), expected) << "category " << category;
 
@@ -113,10 +113,10 @@ TEST_F(JunkScanTest, PlacesAreRealFoldersAndFilesNeverLinks)
 TEST_F(JunkScanTest, TypeSearchMatchesNamesAndKeepsOutOfWhatItMustNotTouch)
 {
     const std::vector<std::string> masks{"thumbs.db", "file????._dd", "*.tmp", "chklist.*", "*.ini", "*.log"};
-    EXPECT_EQ(Scan({}, masks, {fx.types}),
-              (std::set<std::string>{"types/thumbs.db", "types/THUMBS.DB", "types/sub/Thumbs.Db", "types/file0001._dd",
-                                     "types/FILE1234._DD", "types/.hidden/x.tmp", "types/chklist",
-                                     "types/chklist.ms"}));
+    EXPECT_EQ(
+        Scan({}, masks, {fx.types}),
+        (std::set<std::string>{"types/thumbs.db", "types/THUMBS.DB", "types/sub/Thumbs.Db", "types/file0001._dd",
+                               "types/FILE1234._DD", "types/.hidden/x.tmp", "types/chklist", "types/chklist.ms"}));
 
     // Over the whole fixture: the temporary folder is the category's (its
     // files listed once, another user's never), the program's settings file
@@ -141,19 +141,17 @@ TEST_F(JunkScanTest, TypeSearchMatchesNamesAndKeepsOutOfWhatItMustNotTouch)
 
 TEST_F(JunkScanTest, StopEndsTheSearch)
 {
+    const size_t whole = Scan({1, 4, 6}, {"*"}, {fx.types}).size();
     state.RunState = rsRunning;
     test::ScriptedRunControl run(state);
     run.onPump = [&](long pump) {
-        if (pump == 3)
+        if (pump == 4)
             state.RunState = rsStopRequested;
     };
-    DriveTree nodes;
-    nodes.SetVolumeSource([] { return std::vector<Volume>{}; });
-    nodes.AddFolderNode(fx.types);
-    state.FilterList = {"*"};
-    ScanJunk(state, run, {1, 4, 5, 6}, fx.env, nodes);
+    ScanJunk(state, run, {1, 4, 6}, fx.env, *tree);
     ASSERT_NE(JunkResultsOf(state), nullptr);
-    EXPECT_LT(JunkResultsOf(state)->Count(), 5u);
+    EXPECT_LE(JunkResultsOf(state)->Count(), 1u);
+    EXPECT_GT(whole, 10u);
 }
 
 TEST_F(JunkScanTest, RemovalEmptiesTheTrashKeepsUntickedRowsAndRunningBrowsersFiles)
@@ -204,6 +202,17 @@ TEST_F(JunkScanTest, RemovalEmptiesTheTrashKeepsUntickedRowsAndRunningBrowsersFi
     // The temporary folder's special files were never rows and are still there.
     for (const char* kept : {"tmp/fifo", "tmp/sock", "tmp/linked-folder", "tmp/linked-file.tmp"})
         EXPECT_TRUE(Exists(fx.dir.Path() + kept)) << kept;
+}
+
+TEST_F(JunkScanTest, ALinkedTrashIsNeitherEmptiedNorFollowed)
+{
+    const std::string trash = fx.env.dataHome + "Trash";
+    fs::remove_all(trash);
+    fx.dir.Write("outside/files/precious.txt", "keep");
+    fs::create_symlink(fx.outside, trash);
+    EXPECT_TRUE(UserTrashFolders(fx.env).size() == 1u) << "only the volume's own";
+    EmptyUserTrashes(fx.env);
+    EXPECT_TRUE(Exists(fx.outside + "files/precious.txt"));
 }
 
 TEST(JunkPlaces, FirefoxProfileFromProfilesIni)

@@ -105,8 +105,9 @@ void TfrmAddJunk::btnSaveClick()
     TakeTicks();
     const std::string mask = edtType->text().toUtf8().toStdString();
     if (!editor_.Save(mask, edtDescription->text().toUtf8().toStdString()) && !edtType->text().trimmed().isEmpty()) {
-        Dialogs().MessageBox("A junk file type can not hold \"=\" or control characters, nor start with \";\" or \"[\".",
-                             "Kelvane - Error", MsgKind::Warning);
+        Dialogs().MessageBox(
+            "A junk file type can not hold \"=\" or control characters, nor start with \";\" or \"[\".",
+            "Kelvane - Error", MsgKind::Warning);
         return;
     }
     ShowRows();
@@ -120,8 +121,8 @@ void TfrmAddJunk::done(int result)
         closing_ = true;
         if (editor_.Changed()) {
             if (!editor_.Close())
-                Dialogs().MessageBox("Failed to save the junk file types to " + SettingsFile() + ".",
-                                     "Kelvane - Error", MsgKind::Error);
+                Dialogs().MessageBox("Failed to save the junk file types to " + SettingsFile() + ".", "Kelvane - Error",
+                                     MsgKind::Error);
             else if (onSaved) {
                 std::vector<JunkType> types;
                 for (const JunkTypeEditor::Row& row : editor_.Rows())
