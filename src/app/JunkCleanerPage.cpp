@@ -1,5 +1,9 @@
 #include "app/JunkCleanerPage.h"
 
+#include "app/MainWindow.h"
+#include "app/ScanProcessPage.h"
+#include "tools/junk/JunkScan.h"
+#include "tools/junk/ui/AddJunkDialog.h"
 #include "widgets/LinkLabelWidget.h"
 
 #include <QGroupBox>
@@ -40,6 +44,10 @@ TJunkCleanerPage::TJunkCleanerPage(QWidget* parent) : QWidget(parent)
         item->setCheckState(Qt::Unchecked);
     }
     b->addWidget(chklstJunk);
+    // A running browser keeps its history and cache: their rows would fail.
+    labBrowserNote = new QLabel("Please close your web browsers before you clean their history and cache.", box);
+    labBrowserNote->setObjectName("labBrowserNote");
+    b->addWidget(labBrowserNote);
     auto* types = new QLabel("Junk File Type (Must select the driver or directory)", box);
     types->setProperty("role", "heading");
     b->addWidget(types);
@@ -62,12 +70,12 @@ void TJunkCleanerPage::TickCategories(const std::set<int>& numbers)
         chklstJunk->item(i)->setCheckState(numbers.count(i + 1) ? Qt::Checked : Qt::Unchecked);
 }
 
-void TJunkCleanerPage::SetJunkTypes(const std::vector<std::pair<std::string, std::string>>& types)
+void TJunkCleanerPage::SetJunkTypes(const std::vector<JunkType>& types)
 {
     lvJunkType->clear();
-    for (const auto& [mask, description] : types) {
-        auto* item =
-            new QTreeWidgetItem(lvJunkType, {QString::fromStdString(mask), QString::fromStdString(description)});
+    for (const JunkType& type : types) {
+        auto* item = new QTreeWidgetItem(lvJunkType,
+                                         {QString::fromStdString(type.mask), QString::fromStdString(type.description)});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Checked);
     }
@@ -80,6 +88,34 @@ std::vector<std::string> TJunkCleanerPage::TickedJunkTypes() const
         if (lvJunkType->topLevelItem(i)->checkState(0) == Qt::Checked)
             masks.push_back(lvJunkType->topLevelItem(i)->text(0).toStdString());
     return masks;
+}
+
+std::vector<int> TJunkCleanerPage::TickedCategories() const
+{
+    std::vector<int> numbers;
+    for (int i = 0; i < chklstJunk->count(); ++i)
+        if (chklstJunk->item(i)->checkState() == Qt::Checked)
+            numbers.push_back(i + 1);
+    return numbers;
+}
+
+void ConnectJunkRun(TDeleteDuplicatesForm& form)
+{
+    TDeleteDuplicatesForm* f = &form;
+    TJunkCleanerPage* page = form.junkPage;
+    QObject::connect(page->labJunkType, &TLinkLabel::clicked, page, [f, page] {
+        ShowAddJunkDialog(f, [page](const std::vector<JunkType>& types) { page->SetJunkTypes(types); });
+    });
+    form.SetToolScan(soJunk, {[f, page] {
+                                  f->State().FilterList = page->TickedJunkTypes();
+                                  f->State().ScanCase = 10;
+                                  return true;
+                              },
+                              [f, page] {
+                                  f->Run().ShowPauseButton(false);
+                                  ScanJunk(f->State(), f->Run(), page->TickedCategories(),
+                                           JunkEnvironment::FromProcess(), f->Drives());
+                              }});
 }
 
 } // namespace kvl

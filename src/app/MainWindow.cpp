@@ -206,6 +206,7 @@ TDeleteDuplicatesForm::TDeleteDuplicatesForm(QWidget* parent) : QWidget(parent)
     ConnectResultActions(*this);
     ConnectHistory(*this);
     ConnectExcelRun(*this);
+    ConnectJunkRun(*this);
     state_.Busy = false;
     labVersion->setText(QString::fromStdString(ShortVersionLabel(ProgramVersion())));
 }
@@ -464,7 +465,7 @@ void TDeleteDuplicatesForm::FormShow()
 void TDeleteDuplicatesForm::LoadJunkTypes()
 {
     // The built-in junk types fill in when the section is empty (junk cleaner).
-    junkPage->SetJunkTypes(IniDocument::Load(SettingsFile()).ReadSectionValues("Junk File Type"));
+    junkPage->SetJunkTypes(kvl::LoadJunkTypes(SettingsFile()));
 }
 
 void TDeleteDuplicatesForm::showEvent(QShowEvent* event)
@@ -850,6 +851,9 @@ void TDeleteDuplicatesForm::ShowRunEnd(int32_t tool)
         resultPage->model->RowsChanged();
         if (summary.built)
             resultPage->labStatus->setText(QString::fromStdString(summary.text));
+        // Junk rows come ticked: the box says so.
+        if (state_.Results && !state_.Results->KeepsFirstMember() && state_.SelectedCount > 0)
+            resultPage->chkSelectAll->setChecked(true);
         ShowRunPage(state_.ResultRows.empty() ? pgFinish : pgResult);
         break;
     }

@@ -131,7 +131,7 @@ void WriteFinishReport(const FinishReport& report, const std::string& format, st
 }
 
 int WriteRunOutput(SessionState& state, const OutputOptions& options, const ResultSummary& summary,
-                   const volatile std::sig_atomic_t& interrupted, std::FILE* out)
+                   const volatile std::sig_atomic_t& interrupted, std::FILE* out, ResultWriter* writer)
 {
     int status = 0;
     if (options.exportFile && !state.ResultRows.empty()) {
@@ -145,7 +145,10 @@ int WriteRunOutput(SessionState& state, const OutputOptions& options, const Resu
     if (options.remove.empty() || state.RunState == rsStopRequested) {
         if (!options.remove.empty())
             std::fputs("kelvane-scan: the scan was stopped; nothing was removed\n", stderr);
-        MakeResultWriter(options.format, options.null)->Write(state, summary, out);
+        if (writer)
+            writer->Write(state, summary, out);
+        else
+            MakeResultWriter(options.format, options.null)->Write(state, summary, out);
         return status;
     }
     DeletionOption option = DeletionOption::RecycleBin;

@@ -34,11 +34,14 @@ FinishReport RemoveDuplicates(SessionState& state, DeletionOption option, const 
 // json.
 void WriteFinishReport(const FinishReport& report, const std::string& format, std::FILE* out);
 
+class ResultWriter;
+
 // Everything after the scan: the export, then the removal with its Finish
 // page or the result list (a scan that was stopped, RunState 2, removes
 // nothing). interrupted stops the removal. Returns the exit status (0; 1
 // when the export could not be written; 3 when an item could not be removed).
+// writer, when given, prints the list instead of the one --format names.
 int WriteRunOutput(SessionState& state, const OutputOptions& options, const ResultSummary& summary,
-                   const volatile std::sig_atomic_t& interrupted, std::FILE* out);
+                   const volatile std::sig_atomic_t& interrupted, std::FILE* out, ResultWriter* writer = nullptr);
 
 } // namespace kvl::cli

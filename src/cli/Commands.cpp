@@ -15,6 +15,7 @@ const std::vector<Command>& Commands()
         {"history", "the scan logs, removals or deleted bookmarks the History window lists", RunHistory},
         {"restore", "puts the files of a removal record back", RunRestore},
         {"sheet", "duplicate rows in a workbook or CSV file", RunSheetScan},
+        {"junk", "junk files: the fixed categories and junk file types in folders", RunJunkScan},
     };
     return commands;
 }

@@ -31,5 +31,7 @@ int RunCommand(int argc, char** argv);
 int RunFileScan(int argc, char** argv);
 // Duplicate rows of a worksheet or CSV file (SheetCommand.cpp).
 int RunSheetScan(int argc, char** argv);
+// The junk file cleaner (JunkCommand.cpp).
+int RunJunkScan(int argc, char** argv);
 
 } // namespace kvl::cli

@@ -27,6 +27,12 @@ size_t TerminalWidth()
 
 void CatchInterrupt() { std::signal(SIGINT, OnInterrupt); }
 
+int FailCommandLine(const std::string& message)
+{
+    std::fprintf(stderr, "kelvane-scan: %s\n", message.c_str());
+    return 2;
+}
+
 HeadlessRunControl::HeadlessRunControl(SessionState& state)
     : RunControl(state), terminal_(::isatty(STDERR_FILENO) == 1), next_(std::chrono::steady_clock::now())
 {

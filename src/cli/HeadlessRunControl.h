@@ -30,4 +30,8 @@ private:
     std::chrono::steady_clock::time_point next_;
 };
 
+// "kelvane-scan: message" on standard error; returns 2, the status of a
+// wrong command line.
+int FailCommandLine(const std::string& message);
+
 } // namespace kvl::cli

@@ -26,12 +26,6 @@ namespace kvl::cli {
 
 namespace {
 
-int Fail(const std::string& message)
-{
-    std::fprintf(stderr, "kelvane-scan: %s\n", message.c_str());
-    return 2;
-}
-
 // The program's message texts break lines with "\r".
 std::string Lines(std::string text)
 {
@@ -72,7 +66,7 @@ int RunFileScan(int argc, char** argv)
     ScanOptions options;
     std::string error;
     if (!ParseScanOptions(argc, argv, options, error))
-        return Fail(error + " (see --help)");
+        return FailCommandLine(error + " (see --help)");
     if (options.help) {
         std::fputs(kUsage, stdout);
         PrintCommandList(stdout);
@@ -84,23 +78,23 @@ int RunFileScan(int argc, char** argv)
     ScanCriteria criteria;
     state.ScanObject = ApplyScanOptions(options, criteria, error);
     if (!state.ScanObject)
-        return Fail(error + " (see --help)");
+        return FailCommandLine(error + " (see --help)");
     const CriteriaPage& page = criteria.PageOf(state.ScanObject);
 
     // The checks of Scan Now, in its order.
     if (options.folders.empty())
-        return Fail(Lines(kNoFolderTickedText));
+        return FailCommandLine(Lines(kNoFolderTickedText));
     for (const std::string& folder : options.folders) {
         std::error_code ec;
         const bool exists = std::filesystem::exists(folder, ec);
         // ec: it may not even be looked at (its parent is not searchable);
         // the walk says why.
         if (!IsFolderOrLinkToOne(folder) && !ec)
-            return Fail((exists ? "not a folder: " : "no such folder: ") + folder);
+            return FailCommandLine((exists ? "not a folder: " : "no such folder: ") + folder);
     }
     std::string inputError = FileScanInputError(state.ScanObject, page, state.FilterList, SettingsFile());
     if (!inputError.empty())
-        return Fail(Lines(inputError));
+        return FailCommandLine(Lines(inputError));
 
     // Absolute paths, so removal records and logs name the files wherever
     // they are read later.

@@ -194,32 +194,55 @@ bool CheckOutputOptions(const OutputOptions& o, std::string& error)
     return true;
 }
 
-bool ParseScanOptions(int argc, char** argv, ScanOptions& o, std::string& error)
+bool CommandWords::Next(Word& word)
 {
-    bool onlyFolders = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (onlyFolders || arg.empty() || arg[0] != '-' || arg == "-") {
-            o.folders.push_back(arg);
+    while (++index_ < argc_) {
+        word = Word{};
+        word.arg = argv_[index_];
+        const std::string& arg = word.arg;
+        if (onlyFolders_ || arg.empty() || arg[0] != '-' || arg == "-") {
+            word.folder = true;
+            return true;
+        }
+        if (arg == "--") {
+            onlyFolders_ = true;
             continue;
         }
-        std::string value;
-        bool hasValue = false;
         if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg.erase(eq);
-            hasValue = true;
+            word.value = arg.substr(eq + 1);
+            word.arg.erase(eq);
+            word.hasValue = true;
         }
-        auto takeValue = [&]() -> bool {
-            if (hasValue)
-                return true;
-            if (i + 1 >= argc) {
-                error = "option " + arg + " needs a value";
-                return false;
-            }
-            value = argv[++i];
-            return true;
-        };
+        return true;
+    }
+    return false;
+}
+
+bool CommandWords::TakeValue(Word& word, std::string& error)
+{
+    if (word.hasValue)
+        return true;
+    if (index_ + 1 >= argc_) {
+        error = "option " + word.arg + " needs a value";
+        return false;
+    }
+    word.value = argv_[++index_];
+    word.hasValue = true;
+    return true;
+}
+
+bool ParseScanOptions(int argc, char** argv, ScanOptions& o, std::string& error)
+{
+    CommandWords words(argc, argv);
+    CommandWords::Word word;
+    while (words.Next(word)) {
+        if (word.folder) {
+            o.folders.push_back(word.arg);
+            continue;
+        }
+        const std::string& arg = word.arg;
+        const std::string& value = word.value;
+        auto takeValue = [&]() -> bool { return words.TakeValue(word, error); };
         auto number = [&](int low, int high, std::optional<int>& out) {
             int n = 0;
             if (!takeValue())
@@ -239,8 +262,6 @@ bool ParseScanOptions(int argc, char** argv, ScanOptions& o, std::string& error)
         bool ok = true;
         if (output > 0)
             continue;
-        else if (arg == "--")
-            onlyFolders = true;
         else if (arg == "--help" || arg == "-h")
             o.help = true;
         else if (arg == "--mode")

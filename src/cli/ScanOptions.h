@@ -26,6 +26,30 @@ int ParseOutputOption(const std::string& arg, const std::function<bool(std::stri
 // The checks of the output options once the whole line is read.
 bool CheckOutputOptions(const OutputOptions& o, std::string& error);
 
+// The words of a command line as every command reads them: "--name=value"
+// or "--name value" for an option; a folder is any word that does not start
+// with "-", "-" itself, and every word after "--".
+class CommandWords {
+public:
+    CommandWords(int argc, char** argv) : argc_(argc), argv_(argv) { }
+    struct Word {
+        std::string arg; // the option's name, or the folder
+        std::string value;
+        bool hasValue = false;
+        bool folder = false;
+    };
+    // The next word after argv[0]; false at the end.
+    bool Next(Word& word);
+    // The option's value: its "=value", else the next word; false with error set.
+    bool TakeValue(Word& word, std::string& error);
+
+private:
+    int argc_;
+    char** argv_;
+    int index_ = 0;
+    bool onlyFolders_ = false;
+};
+
 // A folder, or a link to one (a folder named on the command line may be either).
 bool IsFolderOrLinkToOne(const std::string& path);
 

@@ -137,6 +137,17 @@ public:
     virtual int LogCaseCode() const = 0;
     virtual LogDetailsWriter LogDetails(const ResultRowList& rows) const = 0;
 
+    // Why a member line's file must stay for now (empty: it may go); the
+    // file removal asks right before it acts (a running browser's files).
+    virtual std::string RemovalHold(const ResultRow& row) const
+    {
+        (void)row;
+        return {};
+    }
+    // Runs once before a removal of file rows (the junk cleaner empties the
+    // trash there when asked to).
+    virtual void BeforeFileRemoval() { }
+
     // --- Removal: nullptr when the rows are files, removed by ItemPath with
     // the deletion option; else the tool's own remover.
     virtual std::unique_ptr<IRowRemover> MakeRowRemover(SessionState&) { return nullptr; }

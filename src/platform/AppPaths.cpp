@@ -31,6 +31,7 @@ std::string HomeFolder() { return WithSlash(EnvOr("HOME", "/tmp")); }
 
 std::string ConfigHome() { return WithSlash(EnvOr("XDG_CONFIG_HOME", HomeFolder() + ".config")); }
 std::string DataHome() { return WithSlash(EnvOr("XDG_DATA_HOME", HomeFolder() + ".local/share")); }
+std::string CacheHome() { return WithSlash(EnvOr("XDG_CACHE_HOME", HomeFolder() + ".cache")); }
 
 bool MakeFolders(const std::string& path)
 {

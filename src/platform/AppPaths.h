@@ -34,6 +34,7 @@ inline const std::string& SettingsFile() { return Paths().SettingsFile; }
 // $HOME/.config or $XDG_CONFIG_HOME, and the data equivalent, with trailing "/".
 std::string ConfigHome();
 std::string DataHome();
+std::string CacheHome(); // $XDG_CACHE_HOME or $HOME/.cache
 // Creates a folder and its parents; true when it exists afterwards.
 bool MakeFolders(const std::string& path);
 

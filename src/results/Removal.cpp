@@ -128,6 +128,12 @@ std::string RemoveVerifiedFile(VerifiedFile& file, DeletionOption option, const 
 
 std::string FileRowRemover::DisplayText(size_t index) const { return ResultRowPath(state_, index); }
 
+void FileRowRemover::Prepare()
+{
+    if (state_.Results)
+        state_.Results->BeforeFileRemoval();
+}
+
 std::string FileRowRemover::Remove(size_t index)
 {
     reason_.clear();
@@ -141,6 +147,10 @@ std::string FileRowRemover::Remove(size_t index)
     FileIdentity identity;
     if (path.empty() || !source->ItemIdentity(row, identity)) {
         reason_ = "nothing is known of this file from the scan";
+        return kFailed;
+    }
+    if (std::string hold = source->RemovalHold(row); !hold.empty()) {
+        reason_ = std::move(hold);
         return kFailed;
     }
     VerifiedFile file;

@@ -34,6 +34,8 @@ public:
     // scan saw it (and, where the group shares its content, still equal).
     std::string Remove(size_t index) override;
     std::string Reason() const override { return reason_; }
+    // The result source's own step before the rows (IResultSource::BeforeFileRemoval).
+    void Prepare() override;
 
 private:
     bool KeptFileStands(size_t index, const VerifiedFile& copy);

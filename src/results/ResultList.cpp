@@ -32,6 +32,9 @@ ResultSummary BuildResultRows(SessionState& state, bool autoLog)
     source.Sort(source.SortKey(state), state.SortDescending);
     ResultSummary summary = FillResultRows(state);
     summary.built = true;
+    // A list that keeps no first copy (junk) comes back all ticked.
+    if (!source.KeepsFirstMember())
+        SelectAllRows(state, true);
     if (summary.groups > 0 && autoLog && source.Logged())
         QueueScanLog(state, summary.members, summary.groups);
     summary.text = ResultSummaryText(state, summary);

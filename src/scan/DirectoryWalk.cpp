@@ -171,6 +171,18 @@ bool FetchFileFacts(int dirfd, const char* name, ScanEntry& entry) { return Fact
 
 bool FetchOpenFileFacts(int fd, ScanEntry& entry) { return FactsAt(fd, "", AT_EMPTY_PATH, entry); }
 
+std::string NormalFolderPath(const std::string& folder)
+{
+    std::string out;
+    out.reserve(folder.size() + 1);
+    for (char c : folder)
+        if (!(c == '/' && !out.empty() && out.back() == '/'))
+            out += c;
+    if (out.empty() || out.back() != '/')
+        out += '/';
+    return out;
+}
+
 uint32_t AttributesOf(uint32_t mode, uint32_t uid, uint32_t gid, const std::string& name)
 {
     uint32_t attributes = 0;

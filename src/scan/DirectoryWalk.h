@@ -10,6 +10,9 @@
 
 namespace kvl {
 
+// A folder path with every run of "/" made one and a "/" at the end.
+std::string NormalFolderPath(const std::string& folder);
+
 // Attribute values of an entry from its mode, owner and name.
 uint32_t AttributesOf(uint32_t mode, uint32_t uid, uint32_t gid, const std::string& name);
 

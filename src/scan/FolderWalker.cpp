@@ -57,18 +57,6 @@ bool AdvancesGauge(const std::string& folder, const std::string& root)
     return slashes < 3;
 }
 
-std::string NormalFolder(const std::string& folder)
-{
-    std::string out;
-    out.reserve(folder.size() + 1);
-    for (char c : folder)
-        if (!(c == '/' && !out.empty() && out.back() == '/'))
-            out += c;
-    if (out.empty() || out.back() != '/')
-        out += '/';
-    return out;
-}
-
 bool HasDot(const std::string& name) { return name.find('.') != std::string::npos; }
 
 } // namespace
@@ -148,7 +136,7 @@ void FolderWalker::Run()
 
 void FolderWalker::WalkNode(const WalkStart& node)
 {
-    const std::string folder = NormalFolder(node.path);
+    const std::string folder = NormalFolderPath(node.path);
     DirectoryListing listing = DirectoryListing::Open(folder);
     if (listing.IsOpen()) {
         WalkFolderAt(listing, folder, folder, node.descend);

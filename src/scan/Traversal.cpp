@@ -142,11 +142,13 @@ void ForEachTickedNode(DriveTree& tree, RunControl& run, Visit visit)
 
 void CountFolders(SessionState& state, DriveTree& tree, RunControl& run)
 {
-    ForEachTickedNode(tree, run, [&](DriveNode& node) {
-        DirectoryListing listing = DirectoryListing::Open(node.info.path);
-        if (listing.IsOpen())
-            state.FolderCount += CountBelow(listing, 2);
-    });
+    ForEachTickedNode(tree, run, [&](DriveNode& node) { state.FolderCount += CountFoldersBelow(node.info.path, 2); });
+}
+
+int32_t CountFoldersBelow(const std::string& folder, int levels)
+{
+    DirectoryListing listing = DirectoryListing::Open(folder);
+    return listing.IsOpen() ? CountBelow(listing, levels) : 0;
 }
 
 UnreadPlaces ScanSelectedFolders(SessionState& state, const ScanCriteria& criteria, DriveTree& tree, RunControl& run)

@@ -19,5 +19,7 @@ UnreadPlaces ScanSelectedFolders(SessionState& state, const ScanCriteria& criter
 // The counting pass for the gauge: adds to state.FolderCount the folders up
 // to two levels below each ticked node (the junk scan counts the same way).
 void CountFolders(SessionState& state, DriveTree& tree, RunControl& run);
+// The folders up to `levels` below one folder (0 when it cannot be listed).
+int32_t CountFoldersBelow(const std::string& folder, int levels);
 
 } // namespace kvl
