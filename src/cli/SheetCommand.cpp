@@ -245,7 +245,7 @@ int RunSheetScan(int argc, char** argv)
     }
     if (std::fflush(stdout) != 0)
         status = 1;
-    return g_stop ? 130 : status;
+    return g_interrupted ? 130 : status;
 }
 
 } // namespace kvl::cli
