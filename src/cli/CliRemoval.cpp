@@ -97,7 +97,11 @@ FinishReport RemoveDuplicates(SessionState& state, DeletionOption option, const 
         removalFolder = MakeRemovalFolder(folder, state.ScanObject, DateTimeNow());
     state.RunState = rsFinished;
     RemovalRunControl run(state, interrupted);
-    RemoveTickedRows(state, run, option, removalFolder, report);
+    // Rows that are no files (mails, contacts) go through their own store's removal.
+    if (std::unique_ptr<IRowRemover> own = state.Results ? state.Results->MakeRowRemover(state) : nullptr)
+        RemoveTickedRows(state, run, *own, false, report);
+    else
+        RemoveTickedRows(state, run, option, removalFolder, report);
     return report;
 }
 
@@ -131,7 +135,7 @@ void WriteFinishReport(const FinishReport& report, const std::string& format, st
 }
 
 int WriteRunOutput(SessionState& state, const OutputOptions& options, const ResultSummary& summary,
-                   const volatile std::sig_atomic_t& interrupted, std::FILE* out)
+                   const volatile std::sig_atomic_t& interrupted, std::FILE* out, ResultWriter* writer)
 {
     int status = 0;
     if (options.exportFile && !state.ResultRows.empty()) {
@@ -145,7 +149,10 @@ int WriteRunOutput(SessionState& state, const OutputOptions& options, const Resu
     if (options.remove.empty() || state.RunState == rsStopRequested) {
         if (!options.remove.empty())
             std::fputs("kelvane-scan: the scan was stopped; nothing was removed\n", stderr);
-        MakeResultWriter(options.format)->Write(state, summary, out);
+        if (writer)
+            writer->Write(state, summary, out);
+        else
+            MakeResultWriter(options.format)->Write(state, summary, out);
         return status;
     }
     DeletionOption option = DeletionOption::RecycleBin;

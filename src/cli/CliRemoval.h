@@ -15,6 +15,8 @@
 
 namespace kvl::cli {
 
+class ResultWriter;
+
 // "trash", "delete", "folder:DIR" or "erase". folder becomes DIR made
 // absolute, ending with "/". False with a message for anything else.
 bool ParseRemoveOption(const std::string& text, DeletionOption& option, std::string& folder, std::string& error);
@@ -38,7 +40,8 @@ void WriteFinishReport(const FinishReport& report, const std::string& format, st
 // page or the result list (a scan that was stopped, RunState 2, removes
 // nothing). interrupted stops the removal. Returns the exit status (0; 1
 // when the export could not be written; 3 when an item could not be removed).
+// writer, when given, prints the list instead of the one --format names.
 int WriteRunOutput(SessionState& state, const OutputOptions& options, const ResultSummary& summary,
-                   const volatile std::sig_atomic_t& interrupted, std::FILE* out);
+                   const volatile std::sig_atomic_t& interrupted, std::FILE* out, ResultWriter* writer = nullptr);
 
 } // namespace kvl::cli

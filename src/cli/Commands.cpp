@@ -8,6 +8,8 @@ const std::vector<Command>& Commands()
 {
     static const std::vector<Command> commands{
         {"scan", "duplicate files in folders (the default)", RunFileScan},
+        {"mail", "duplicate mails of a Maildir or an Outlook Express store", RunMailScan},
+        {"contacts", "duplicate contacts of a vCard folder", RunContactScan},
     };
     return commands;
 }

@@ -25,5 +25,8 @@ int RunCommand(int argc, char** argv);
 
 // The file scan (the default command).
 int RunFileScan(int argc, char** argv);
+// Duplicate mails, and duplicate contacts.
+int RunMailScan(int argc, char** argv);
+int RunContactScan(int argc, char** argv);
 
 } // namespace kvl::cli

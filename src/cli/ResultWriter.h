@@ -22,6 +22,8 @@ public:
 std::unique_ptr<ResultWriter> MakeTextWriter();
 std::unique_ptr<ResultWriter> MakeFdupesWriter();
 std::unique_ptr<ResultWriter> MakeJsonWriter();
+// Mail and contact groups as JSON, each member's fields by name.
+std::unique_ptr<ResultWriter> MakeOutlookJsonWriter();
 // text, fdupes or json; nullptr for another name.
 std::unique_ptr<ResultWriter> MakeResultWriter(const std::string& format);
 

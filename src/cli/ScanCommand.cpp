@@ -3,6 +3,7 @@
 // the same walk and prints the result rows.
 #include "cli/CliRemoval.h"
 #include "cli/Commands.h"
+#include "cli/HeadlessRun.h"
 #include "cli/ResultWriter.h"
 #include "cli/ScanOptions.h"
 #include "core/RunControl.h"
@@ -25,36 +26,6 @@
 namespace kvl::cli {
 
 namespace {
-
-volatile std::sig_atomic_t g_interrupted = 0;
-
-void OnInterrupt(int) { g_interrupted = 1; }
-
-// No window to pump; Ctrl-C acts as the Stop button.
-class HeadlessRunControl : public RunControl {
-public:
-    using RunControl::RunControl;
-    void ProcessPendingMessages() override
-    {
-        if (g_interrupted)
-            State().RunState = rsStopRequested;
-    }
-};
-
-int Fail(const std::string& message)
-{
-    std::fprintf(stderr, "kelvane-scan: %s\n", message.c_str());
-    return 2;
-}
-
-// The program's message texts break lines with "\r".
-std::string Lines(std::string text)
-{
-    for (char& c : text)
-        if (c == '\r')
-            c = '\n';
-    return text;
-}
 
 std::string Count(int64_t n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
@@ -126,7 +97,7 @@ int RunFileScan(int argc, char** argv)
     }
 
     RaiseOpenFileLimit();
-    std::signal(SIGINT, OnInterrupt);
+    WatchInterrupt();
     state.ScanCase = page.ScanCaseOfMode();
     state.RunState = rsRunning;
     state.ScanStartTime = DateTimeNow();
