@@ -9,7 +9,7 @@ count="${1:-50000}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 python3 bench/make_maildir.py "$work/Maildir" "$count"
-cat "$work"/Maildir/cur/* >/dev/null
+find "$work/Maildir/cur" -type f -exec cat {} + >/dev/null
 export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" KELVANE_HOME="$work/k"
 mkdir -p "$work/k"
 echo "messages: $count ($(du -sh "$work/Maildir" | cut -f1))"
