@@ -73,7 +73,7 @@ private:
 } // namespace
 
 OutlookResults::OutlookResults(int16_t scanCase, MailAlsoHave also, std::shared_ptr<ToutlookOp> op)
-    : scanCase_(scanCase), mails_(scanCase, also), contacts_(scanCase), op_(std::move(op))
+    : scanCase_(scanCase), also_(also), mails_(scanCase, also), contacts_(scanCase), op_(std::move(op))
 {
 }
 
@@ -81,7 +81,7 @@ bool OutlookResults::Empty() const { return Contacts() ? contacts_.Groups().empt
 
 void OutlookResults::Clear()
 {
-    mails_ = MailMatcher(scanCase_, {});
+    mails_ = MailMatcher(scanCase_, also_);
     contacts_ = ContactMatcher(scanCase_);
 }
 

@@ -79,6 +79,7 @@ public:
 
 private:
     int16_t scanCase_;
+    MailAlsoHave also_;
     MailMatcher mails_;
     ContactMatcher contacts_;
     std::shared_ptr<ToutlookOp> op_;
