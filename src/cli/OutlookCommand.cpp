@@ -33,7 +33,8 @@ Outlook Express store folder (search only).
                           or sender
 )";
 
-const char* const kContactsUsage = R"(Usage: kelvane-scan contacts [--vcards DIR] --mode name|nickname|email [output options]
+const char* const kContactsUsage =
+    R"(Usage: kelvane-scan contacts [--vcards DIR] --mode name|nickname|email [output options]
 
 Finds contacts stored more than once in a folder of vCard files (one .vcf a
 contact; default: "Contacts Folder" of custom.ini, else
@@ -172,8 +173,9 @@ int Run(int argc, char** argv, bool contacts)
     if (!o.folder.empty()) {
         std::error_code ec;
         const std::string folder = std::filesystem::absolute(o.folder, ec).string();
-        (o.dbx ? options.locations.storeRoot : contacts ? options.locations.contactsFolder : options.locations.mailFolder) =
-            ec ? o.folder : folder;
+        (o.dbx      ? options.locations.storeRoot
+         : contacts ? options.locations.contactsFolder
+                    : options.locations.mailFolder) = ec ? o.folder : folder;
     }
     options.mode = o.dbx ? omOutlookExpress : omOutlook;
 
@@ -185,7 +187,7 @@ int Run(int argc, char** argv, bool contacts)
     HeadlessRunControl run(state);
     const OutlookScanOutcome outcome = RunOutlookScan(state, run, options);
     if (!outcome.started) {
-        const std::string where = o.dbx ? options.locations.storeRoot
+        const std::string where = o.dbx      ? options.locations.storeRoot
                                   : contacts ? options.locations.contactsFolder
                                              : options.locations.mailFolder;
         return Fail(Lines(outcome.failure) + (where.empty() ? "" : "\n(no store at " + where + ")"));

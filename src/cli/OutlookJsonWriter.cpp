@@ -34,13 +34,15 @@ public:
                 QJsonObject member;
                 if (results->Contacts()) {
                     const TSearchContactResult r = results->ContactRecord(row);
-                    member = {{"first_name", Q(r.FirstName)}, {"last_name", Q(r.LastName)},
-                              {"nickname", Q(r.Nickname)},    {"phone", Q(r.Phone)},
-                              {"email", Q(r.Email)},          {"id", Q(r.EntryId)}};
+                    member = {{"first_name", Q(r.FirstName)}, {"last_name", Q(r.LastName)}, {"nickname", Q(r.Nickname)},
+                              {"phone", Q(r.Phone)},          {"email", Q(r.Email)},        {"id", Q(r.EntryId)}};
                 } else {
                     const TSearchMailResult r = results->MailRecord(row);
-                    member = {{"subject", Q(r.Subject)},   {"size", r.Size}, {"received", Q(r.Received)},
-                              {"sender", Q(r.Sender)}, {"id", Q(r.EntryId)}};
+                    member = {{"subject", Q(r.Subject)},
+                              {"size", r.Size},
+                              {"received", Q(r.Received)},
+                              {"sender", Q(r.Sender)},
+                              {"id", Q(r.EntryId)}};
                 }
                 if (!firstMember)
                     std::fputc(',', out);

@@ -3,8 +3,8 @@
 #include "TestSupport.h"
 #include "cli/ScannerCommand.h"
 #include "platform/FileFacts.h"
-#include "tools/mail/MailFixtures.h"
 #include "tools/mail/DbxBuilder.h"
+#include "tools/mail/MailFixtures.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -80,7 +80,8 @@ TEST(MailCommand, ContactsAndTheCommandLinesErrors)
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, "");
 
-    for (const std::string& bad : std::vector<std::string>{" contacts --mode subject", " mail --mode name", " mail --mode subject --bogus",
+    for (const std::string& bad :
+         std::vector<std::string>{" contacts --mode subject", " mail --mode name", " mail --mode subject --bogus",
                                   " mail --mode subject --format fdupes", " contacts --mode email --same-date",
                                   " mail --dbx " + ShellQuote(dir.Path()) + " --mode subject --remove",
                                   " mail --maildir " + ShellQuote(dir.Path() + "none") + " --mode subject"}) {
@@ -105,7 +106,8 @@ TEST(MailCommand, SearchesAnOutlookExpressStore)
     const uint32_t b = inbox.AddRecord({B::Text(7, "<b@x>"), B::Text(8, "Two"), B::Direct(132, body)});
     inbox.SetRoot(inbox.AddNode({{a, 0}, {b, 0}}));
     std::ofstream(store + "Inbox.dbx", std::ios::binary) << inbox.Bytes();
-    test::Output o = RunCommand(Env(dir) + Scanner() + " mail --dbx " + ShellQuote(store) + " --mode content --format json");
+    test::Output o =
+        RunCommand(Env(dir) + Scanner() + " mail --dbx " + ShellQuote(store) + " --mode content --format json");
     ASSERT_EQ(o.status, 0);
     const QJsonArray members = Json(o.out)["groups"].toArray()[0].toObject()["members"].toArray();
     ASSERT_EQ(members.size(), 2) << o.out;

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <unordered_set>
@@ -27,7 +27,10 @@ constexpr size_t kRecordHeader = 12;
 constexpr size_t kBlockSize = 528;
 constexpr size_t kBlockText = 512;
 
-uint32_t U32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t U32(const unsigned char* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 uint64_t U64(const unsigned char* p) { return uint64_t(U32(p)) | uint64_t(U32(p + 4)) << 32; }
 
@@ -353,7 +356,7 @@ DbxFile::OpenResult DbxFile::Open(const std::string& storeRoot, const std::strin
         error_ = errno;
         return errno == ENOENT || errno == ENOTDIR ? OpenResult::Missing : OpenResult::Failed;
     }
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         error_ = EINVAL;
         ::close(fd);

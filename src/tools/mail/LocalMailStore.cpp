@@ -41,7 +41,7 @@ std::vector<std::string> RegularFiles(const std::string& folder)
     while (const dirent* entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
-        struct stat st {};
+        struct stat st { };
         if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
             names.emplace_back(entry->d_name);
     }
@@ -52,7 +52,7 @@ std::vector<std::string> RegularFiles(const std::string& folder)
 
 bool IsRegularNoFollow(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -72,7 +72,7 @@ bool ReadSmallFile(const std::string& path, int64_t limit, std::string& bytes)
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st {};
+    struct stat st { };
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= limit;
     if (ok) {
         bytes.resize(size_t(st.st_size));
@@ -96,7 +96,7 @@ bool EnsureFolder(const std::string& path)
 {
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
-    struct stat st {};
+    struct stat st { };
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -134,8 +134,7 @@ int64_t LocalMailStore::ListMails(MailList& mails, RunControl* run, ListNote& no
         for (std::string& name : RegularFiles(mailFolder_ + folder))
             entries.push_back({folder, std::move(name)});
     // Maildir names begin with the delivery time: name order is arrival order.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     if (run)
         run->SetGaugeMaximum(int64_t(entries.size()));
     mails.reserve(entries.size());

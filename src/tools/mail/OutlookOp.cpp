@@ -44,8 +44,8 @@ MailLocations MailLocationsFromSettings(const std::string& settingsFile)
 ToutlookOp::ToutlookOp(uint16_t mode, const MailLocations& locations, int kind) : mode_(mode)
 {
     if (mode == omOutlookExpress)
-        store_ = std::make_unique<ExpressStore>(
-            locations.storeRoot.empty() ? FindStoreRoot(locations.registryFile) : locations.storeRoot);
+        store_ = std::make_unique<ExpressStore>(locations.storeRoot.empty() ? FindStoreRoot(locations.registryFile)
+                                                                            : locations.storeRoot);
     else
         store_ = std::make_unique<LocalMailStore>(locations.mailFolder, locations.contactsFolder);
     status_ = store_->Reachable(kind) ? 1 : -1;

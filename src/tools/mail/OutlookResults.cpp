@@ -33,18 +33,15 @@ const Group* GroupOf(const std::vector<Group>& groups, const ResultRow& row)
 template <class T, class Key>
 void SortBy(std::vector<T>& items, bool descending, Key key)
 {
-    std::stable_sort(items.begin(), items.end(), [&](const T& a, const T& b) {
-        return descending ? key(b) < key(a) : key(a) < key(b);
-    });
+    std::stable_sort(items.begin(), items.end(),
+                     [&](const T& a, const T& b) { return descending ? key(b) < key(a) : key(a) < key(b); });
 }
 
 std::string HeaderName(const TSearchStatContact& g) { return g.FirstName + " " + g.LastName; }
 
 class OutlookRowRemover : public IRowRemover {
 public:
-    OutlookRowRemover(const SessionState& state, const OutlookResults& results) : state_(state), results_(results)
-    {
-    }
+    OutlookRowRemover(const SessionState& state, const OutlookResults& results) : state_(state), results_(results) { }
     std::string KindWord() const override { return results_.Contacts() ? "contacts" : "mails"; }
     std::string DisplayText(size_t index) const override
     {
@@ -141,7 +138,7 @@ ResultCounts OutlookResults::FillRows(ResultRowList& rows) const
 ColumnSpecs OutlookResults::Columns() const
 {
     if (Contacts())
-        return {{"Full Name", L, 200}, {"Nickname", C, 80},    {"Phone", C, 110},  {"Email Address", C, 200},
+        return {{"Full Name", L, 200}, {"Nickname", C, 80},  {"Phone", C, 110}, {"Email Address", C, 200},
                 {"Group", C, 45},      {"ResultFlag", C, 0}, {"EntryID", C, 0}};
     return {{"Subject", L, 310}, {"Size", C, 65},      {"Received", C, 105}, {"From", C, 105},
             {"Group", C, 45},    {"ResultFlag", C, 0}, {"EntryID", C, 0}};

@@ -29,10 +29,7 @@ struct ContentLine {
     std::string value;               // raw, still escaped and encoded
 };
 
-bool HasQuotedPrintable(std::string_view head)
-{
-    return Upper(head).find("QUOTED-PRINTABLE") != std::string::npos;
-}
+bool HasQuotedPrintable(std::string_view head) { return Upper(head).find("QUOTED-PRINTABLE") != std::string::npos; }
 
 // The logical lines of text: folded lines joined, quoted-printable soft line
 // breaks kept inside their line.

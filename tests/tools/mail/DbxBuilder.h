@@ -13,8 +13,8 @@ class DbxBuilder {
 public:
     struct Prop {
         uint8_t id;
-        uint32_t direct = 0;  // the value, for a direct property
-        std::string data;     // the stored bytes, for an indirect one
+        uint32_t direct = 0; // the value, for a direct property
+        std::string data;    // the stored bytes, for an indirect one
         bool indirect = false;
     };
     static Prop Direct(uint8_t id, uint32_t value) { return {id, value, {}, false}; }
@@ -38,15 +38,14 @@ public:
             area += p.data;
         }
         const uint32_t at = Here();
-        bytes_ += U32(at) + U32(uint32_t(words.size() + area.size())) + std::string(2, '\0') +
-                  char(props.size()) + '\0' + words + area;
+        bytes_ += U32(at) + U32(uint32_t(words.size() + area.size())) + std::string(2, '\0') + char(props.size()) +
+                  '\0' + words + area;
         Align();
         return at;
     }
 
     // entries: (record offset, child node offset).
-    uint32_t AddNode(const std::vector<std::pair<uint32_t, uint32_t>>& entries, uint32_t link8 = 0,
-                     uint32_t link12 = 0)
+    uint32_t AddNode(const std::vector<std::pair<uint32_t, uint32_t>>& entries, uint32_t link8 = 0, uint32_t link12 = 0)
     {
         const uint32_t at = Here();
         bytes_ += U32(at) + U32(0) + U32(link8) + U32(link12) + U32(uint32_t(entries.size()) << 8) + U32(0);
@@ -64,8 +63,8 @@ public:
             const uint32_t next = i + 1 < chunks.size() ? at + 528 : 0;
             std::string text = chunks[i];
             text.resize(512, '\0');
-            bytes_ += U32(at) + U32(0) + U32(uint32_t(length < 0 ? chunks[i].size() : size_t(length))) + U32(next) +
-                      text;
+            bytes_ +=
+                U32(at) + U32(0) + U32(uint32_t(length < 0 ? chunks[i].size() : size_t(length))) + U32(next) + text;
         }
         return first;
     }

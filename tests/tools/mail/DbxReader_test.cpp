@@ -140,10 +140,7 @@ TEST(MailDbxReader, DamagedFilesEndTheReadWithoutHangingOrOverreading)
     }
 }
 
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 TEST(MailDbxReader, ExpressModeListsTheInboxFromTheRegistryStoreRoot)
 {

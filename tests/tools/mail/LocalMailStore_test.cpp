@@ -2,12 +2,12 @@
 // folder of vCards: listing, decoding, deleting into .Trash, and what it
 // refuses to touch.
 #include "TestSupport.h"
-#include "tools/mail/MailFixtures.h"
 #include "common/DateTime.h"
 #include "common/Digest.h"
-#include "results/EnvironmentScopes.h"
 #include "platform/FileFacts.h"
+#include "results/EnvironmentScopes.h"
 #include "tools/mail/LocalMailStore.h"
+#include "tools/mail/MailFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,6 @@ namespace kvl {
 namespace {
 
 using test::TempDir;
-
 
 std::string MakeMaildir(const TempDir& dir) { return test::MakeMaildir(dir.Path() + "Maildir"); }
 
@@ -71,7 +70,8 @@ TEST(MailLocalStore, ListsDecodedMessagesOfCurAndNew)
     EXPECT_EQ(alt.Items[0].Received, Local(1672920000)); // Date, having no Received
 
     const TSearchStatMail& html = byId["1003.C.host:2,S"];
-    EXPECT_EQ(html.Subject, "\xC3\x9C" "ber alles");
+    EXPECT_EQ(html.Subject, "\xC3\x9C"
+                            "ber alles");
     EXPECT_EQ(html.ContentDigest, Md5Hex("<html><body>Only <b>HTML</b></body></html>"));
     EXPECT_EQ(html.Items[0].Sender, "carl@example.org"); // no name: the address
 

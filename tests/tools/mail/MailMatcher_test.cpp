@@ -19,8 +19,8 @@ MailList WalkMails(const MailList& candidates, int scanCase, MailAlsoHave also)
     for (const TSearchStatMail& c : candidates) {
         bool fresh = true;
         for (TSearchStatMail& h : heads) {
-            const bool equal = scanCase == 6 ? h.ContentDigest == c.ContentDigest
-                                             : LowerText(h.Subject) == LowerText(c.Subject);
+            const bool equal =
+                scanCase == 6 ? h.ContentDigest == c.ContentDigest : LowerText(h.Subject) == LowerText(c.Subject);
             if (!equal)
                 continue;
             fresh = false;
@@ -46,7 +46,8 @@ ContactList WalkContacts(const ContactList& candidates, int scanCase)
         for (TSearchStatContact& h : heads) {
             bool equal = false;
             if (scanCase == 7)
-                equal = LowerText(h.FirstName) == LowerText(c.FirstName) && LowerText(h.LastName) == LowerText(c.LastName);
+                equal =
+                    LowerText(h.FirstName) == LowerText(c.FirstName) && LowerText(h.LastName) == LowerText(c.LastName);
             else if (scanCase == 8)
                 equal = LowerText(h.Nickname) == LowerText(c.Nickname);
             else

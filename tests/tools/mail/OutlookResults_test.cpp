@@ -2,7 +2,6 @@
 // the scan log's keys, opening a row and removing ticked rows through the
 // store.
 #include "TestSupport.h"
-#include "tools/mail/MailFixtures.h"
 #include "platform/FileFacts.h"
 #include "results/EnvironmentScopes.h"
 #include "results/Removal.h"
@@ -10,6 +9,7 @@
 #include "results/ResultRowOpen.h"
 #include "results/ScanLog.h"
 #include "tools/mail/LocalMailStore.h"
+#include "tools/mail/MailFixtures.h"
 #include "tools/mail/OutlookResults.h"
 #include "tools/mail/OutlookScan.h"
 
@@ -21,7 +21,6 @@ namespace kvl {
 namespace {
 
 using test::TempDir;
-
 
 std::string Maildir(const TempDir& dir) { return test::MakeMaildir(dir.Path() + "Maildir"); }
 
@@ -112,8 +111,8 @@ TEST(MailOutlookResults, ContactRowsSortAndLogKeys)
     TempDir dir;
     const std::string folder = dir.Mkdir("contacts");
     auto card = [&](const std::string& name, const std::string& n, const std::string& email) {
-        dir.Write("contacts/" + name, "BEGIN:VCARD\nVERSION:3.0\nN:" + n + "\nNICKNAME:nick\nTEL;TYPE=WORK:12\nEMAIL:" +
-                                          email + "\nEND:VCARD\n");
+        dir.Write("contacts/" + name, "BEGIN:VCARD\nVERSION:3.0\nN:" + n +
+                                          "\nNICKNAME:nick\nTEL;TYPE=WORK:12\nEMAIL:" + email + "\nEND:VCARD\n");
     };
     card("1.vcf", "Doe;Jane;;;", "j@x");
     card("2.vcf", "Roe;Rick;;;", "r@x");

@@ -33,8 +33,7 @@ TEST(MailVCardReader, ReadsTheFieldsOfEachVersion)
          "BEGIN:VCARD\nVERSION:4.0\nFN:Ana Lima\nN:Lima;Ana;;;\nTEL;VALUE=uri;TYPE=\"voice,work\":tel:+1-555-0100\n"
          "EMAIL;PREF=1:ana@lima.br\nEND:VCARD\n",
          {"Ana", "Lima", "", "+1-555-0100", "ana@lima.br", "", "", ""}},
-        {"4.0 with FN only", "BEGIN:VCARD\nVERSION:4.0\nFN: Solo \nEND:VCARD\n",
-         {"Solo", "", "", "", "", "", "", ""}},
+        {"4.0 with FN only", "BEGIN:VCARD\nVERSION:4.0\nFN: Solo \nEND:VCARD\n", {"Solo", "", "", "", "", "", "", ""}},
         {"an embedded card (2.1 AGENT) is passed over",
          "BEGIN:VCARD\nVERSION:2.1\nN:Boss;Big\nAGENT:\nBEGIN:VCARD\nN:Agent;Sec\nEND:VCARD\nEMAIL:late@x\nEND:VCARD\n",
          {"Big", "Boss", "", "", "late@x", "", "", ""}},
