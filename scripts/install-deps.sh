@@ -11,7 +11,7 @@ $SUDO apt-get install -y -q --no-install-recommends \
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev libqt6svg6-dev \
   qt6-qpa-plugins libxkbcommon-x11-0 \
   zlib1g-dev libdeflate-dev libxxhash-dev libabsl-dev libssl-dev libsqlite3-dev sqlite3 \
-  libtag1-dev libwmf-dev fonts-urw-base35 \
+  libtag1-dev libwmf-dev fonts-urw-base35 libgmime-3.0-dev \
   libgtest-dev libbenchmark-dev \
   xvfb xauth fonts-dejavu-core \
   imagemagick ffmpeg python3 \

@@ -1,5 +1,11 @@
 #include "app/OutlookPage.h"
 
+#include "app/MainWindow.h"
+#include "app/ScanProcessPage.h"
+#include "core/Dialogs.h"
+#include "platform/AppPaths.h"
+#include "tools/mail/OutlookScan.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -167,6 +173,39 @@ int16_t TOutlookPage::ScanCaseOfMode() const
     if (rbScanNick->isChecked())
         return 8;
     return rbScanContent->isChecked() ? 9 : 7;
+}
+
+void ConnectOutlookRun(TDeleteDuplicatesForm& form)
+{
+    TDeleteDuplicatesForm* f = &form;
+    // Made by the check, used by the work; the results keep it for opening and removing rows.
+    auto access = std::make_shared<std::shared_ptr<ToutlookOp>>();
+    auto options = std::make_shared<OutlookScanOptions>();
+    form.SetToolScan(
+        soOutlook,
+        {[f, access, options] {
+             TOutlookPage* page = f->outlookPage;
+             options->mode = page->rbOutlookExpress->isChecked() ? omOutlookExpress : omOutlook;
+             options->scanCase = page->ScanCaseOfMode();
+             options->also = {page->cbDate->isChecked(), page->cbSize->isChecked(), page->cbSender->isChecked()};
+             options->locations = MailLocationsFromSettings(SettingsFile());
+             const int kind = options->scanCase >= 7 ? ikContact : ikMail;
+             *access = std::make_shared<ToutlookOp>(options->mode, options->locations, kind);
+             if ((*access)->Status() < 0) {
+                 access->reset();
+                 Dialogs().MessageBox(ToutlookOp::FailureText(options->mode), "Kelvane - Error", MsgKind::Warning);
+                 return false;
+             }
+             f->State().ScanCase = options->scanCase;
+             return true;
+         },
+         [f, access, options] {
+             const OutlookScanOutcome outcome = RunOutlookScan(f->State(), f->Run(), *options, *access);
+             access->reset();
+             if (!outcome.listError.empty())
+                 Dialogs().MessageBox("Fail to read the mails: " + outcome.listError, "Kelvane - Error",
+                                      MsgKind::Warning);
+         }});
 }
 
 } // namespace kvl

@@ -11,6 +11,8 @@ class QRadioButton;
 
 namespace kvl {
 
+class TDeleteDuplicatesForm;
+
 class TOutlookPage : public QWidget {
     Q_OBJECT
 public:
@@ -40,5 +42,9 @@ private:
     void ObjectChanged();
     void ModeChanged();
 };
+
+// Scan Now on the Outlook page: makes the store access (its failure message
+// stops the run), lists the mails or contacts and matches them.
+void ConnectOutlookRun(TDeleteDuplicatesForm& form);
 
 } // namespace kvl

@@ -3,6 +3,7 @@
 #include "app/DeleteProcessPage.h"
 #include "app/ExportDialog.h"
 #include "app/MainWindow.h"
+#include "app/OutlookPage.h"
 #include "app/PulverizerPage.h"
 #include "app/ZoomInWindow.h"
 #include "widgets/PictureButtonWidget.h"
@@ -16,6 +17,7 @@ void ConnectResultActions(TDeleteDuplicatesForm& form)
     QObject::connect(form.ExportButton, &TPictureButton::clicked, f, [f] { ExportButtonClick(*f); });
     QObject::connect(form.ZoomInButton, &TPictureButton::clicked, f, [f] { ZoomInButtonClick(*f); });
     ConnectEraseRun(form);
+    ConnectOutlookRun(form);
 }
 
 } // namespace kvl

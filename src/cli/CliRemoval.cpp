@@ -97,7 +97,11 @@ FinishReport RemoveDuplicates(SessionState& state, DeletionOption option, const 
         removalFolder = MakeRemovalFolder(folder, state.ScanObject, DateTimeNow());
     state.RunState = rsFinished;
     RemovalRunControl run(state, interrupted);
-    RemoveTickedRows(state, run, option, removalFolder, report);
+    // Rows that are no files (mails, contacts) go through their own store's removal.
+    if (std::unique_ptr<IRowRemover> own = state.Results ? state.Results->MakeRowRemover(state) : nullptr)
+        RemoveTickedRows(state, run, *own, false, report);
+    else
+        RemoveTickedRows(state, run, option, removalFolder, report);
     return report;
 }
 

@@ -15,6 +15,8 @@
 
 namespace kvl::cli {
 
+class ResultWriter;
+
 // "trash", "delete", "folder:DIR" or "erase". folder becomes DIR made
 // absolute, ending with "/". False with a message for anything else.
 bool ParseRemoveOption(const std::string& text, DeletionOption& option, std::string& folder, std::string& error);

@@ -16,6 +16,8 @@ const std::vector<Command>& Commands()
         {"restore", "puts the files of a removal record back", RunRestore},
         {"sheet", "duplicate rows in a workbook or CSV file", RunSheetScan},
         {"junk", "junk files: the fixed categories and junk file types in folders", RunJunkScan},
+        {"mail", "duplicate mails of a Maildir or an Outlook Express store", RunMailScan},
+        {"contacts", "duplicate contacts of a vCard folder", RunContactScan},
     };
     return commands;
 }

@@ -33,5 +33,8 @@ int RunFileScan(int argc, char** argv);
 int RunSheetScan(int argc, char** argv);
 // The junk file cleaner (JunkCommand.cpp).
 int RunJunkScan(int argc, char** argv);
+// Duplicate mails, and duplicate contacts.
+int RunMailScan(int argc, char** argv);
+int RunContactScan(int argc, char** argv);
 
 } // namespace kvl::cli

@@ -27,6 +27,14 @@ size_t TerminalWidth()
 
 void CatchInterrupt() { std::signal(SIGINT, OnInterrupt); }
 
+std::string Lines(std::string text)
+{
+    for (char& c : text)
+        if (c == '\r')
+            c = '\n';
+    return text;
+}
+
 int FailCommandLine(const std::string& message)
 {
     std::fprintf(stderr, "kelvane-scan: %s\n", message.c_str());

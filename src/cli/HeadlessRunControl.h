@@ -33,5 +33,7 @@ private:
 // "kelvane-scan: message" on standard error; returns 2, the status of a
 // wrong command line.
 int FailCommandLine(const std::string& message);
+// The program's message texts break lines with "\r".
+std::string Lines(std::string text);
 
 } // namespace kvl::cli

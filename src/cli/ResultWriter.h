@@ -23,6 +23,8 @@ std::unique_ptr<ResultWriter> MakeTextWriter();
 // nulSeparated: each path ends with NUL and each group with one more (-0).
 std::unique_ptr<ResultWriter> MakeFdupesWriter(bool nulSeparated = false);
 std::unique_ptr<ResultWriter> MakeJsonWriter();
+// Mail and contact groups as JSON, each member's fields by name.
+std::unique_ptr<ResultWriter> MakeOutlookJsonWriter();
 // text, fdupes or json; nullptr for another name.
 std::unique_ptr<ResultWriter> MakeResultWriter(const std::string& format, bool nulSeparated = false);
 

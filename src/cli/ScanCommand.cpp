@@ -26,15 +26,6 @@ namespace kvl::cli {
 
 namespace {
 
-// The program's message texts break lines with "\r".
-std::string Lines(std::string text)
-{
-    for (char& c : text)
-        if (c == '\r')
-            c = '\n';
-    return text;
-}
-
 std::string Count(int64_t n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
 std::string PlaceText(const UnreadPlaces::Place& place)

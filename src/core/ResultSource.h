@@ -18,6 +18,7 @@
 namespace kvl {
 
 struct SessionState;
+class IShell;
 
 // What a scan saw of a file, so that a removal acts on that file alone.
 struct FileIdentity {
@@ -110,6 +111,14 @@ public:
     virtual std::string ItemPath(const ResultRow& row) const = 0;
     // Whether a line's caption names a file the desktop can open.
     virtual bool CaptionsArePaths() const { return true; }
+    // Shows the item of a member line that is no file (a mail, a contact)
+    // with the desktop's program for it; false when nothing was shown.
+    virtual bool OpenItem(const ResultRow& row, IShell& shell) const
+    {
+        (void)row;
+        (void)shell;
+        return false;
+    }
     // What the scan saw of a member line's file; false when the row is no
     // file or nothing is known of it.
     virtual bool ItemIdentity(const ResultRow& row, FileIdentity& identity) const

@@ -50,6 +50,9 @@ bool OpensOnDoubleClick(const std::string& path)
 
 ShellOutcome OpenResultRow(const SessionState& state, size_t index, IShell& shell)
 {
+    // Rows that are no files (mails, contacts) are opened by their own tool.
+    if (state.Results && !state.Results->CaptionsArePaths())
+        return index < state.ResultRows.size() && state.Results->OpenItem(state.ResultRows[index], shell);
     const std::string path = CaptionPath(state, index);
     if (path.empty() || !IsRegularFile(path))
         return {};
