@@ -15,6 +15,6 @@ $SUDO apt-get install -y -q --no-install-recommends \
   libgtest-dev libbenchmark-dev \
   xvfb xauth fonts-dejavu-core \
   imagemagick ffmpeg python3 \
-  fdupes jdupes rmlint hyperfine \
+  fdupes jdupes rmlint hyperfine rsync binutils-mingw-w64-x86-64 \
   libglib2.0-bin trash-cli clang-format \
   clang libclang-rt-dev

@@ -4,6 +4,7 @@
 #include "app/ExportDialog.h"
 #include "app/MainWindow.h"
 #include "app/PulverizerPage.h"
+#include "app/SyncPage.h"
 #include "app/ZoomInWindow.h"
 #include "widgets/PictureButtonWidget.h"
 
@@ -16,6 +17,7 @@ void ConnectResultActions(TDeleteDuplicatesForm& form)
     QObject::connect(form.ExportButton, &TPictureButton::clicked, f, [f] { ExportButtonClick(*f); });
     QObject::connect(form.ZoomInButton, &TPictureButton::clicked, f, [f] { ZoomInButtonClick(*f); });
     ConnectEraseRun(form);
+    ConnectSyncTool(form);
 }
 
 } // namespace kvl

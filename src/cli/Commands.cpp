@@ -8,6 +8,8 @@ const std::vector<Command>& Commands()
 {
     static const std::vector<Command> commands{
         {"scan", "duplicate files in folders (the default)", RunFileScan},
+        {"sync", "compare two folder trees and synchronise them", RunSync},
+        {"compare", "compare two files on seven properties", RunCompare},
     };
     return commands;
 }

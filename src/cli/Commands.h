@@ -25,5 +25,8 @@ int RunCommand(int argc, char** argv);
 
 // The file scan (the default command).
 int RunFileScan(int argc, char** argv);
+// Folder synchronisation and the two-file compare (SyncCommand.cpp).
+int RunSync(int argc, char** argv);
+int RunCompare(int argc, char** argv);
 
 } // namespace kvl::cli
