@@ -176,6 +176,8 @@ TSyncPage::TSyncPage(QWidget* parent) : QWidget(parent)
 
 void TSyncPage::ShowFolderChoice()
 {
+    if (syncing_)
+        return;
     panSyncBottom->hide();
     model->SetRows(nullptr);
     panFolderChoice->show();
@@ -200,6 +202,8 @@ bool TSyncPage::CheckFolders()
 
 void TSyncPage::Rebuild(ViewFilter filter, bool expandAll)
 {
+    if (syncing_)
+        return;
     if (!comparison_.Result) {
         model->SetRows(nullptr);
         return;
@@ -254,6 +258,10 @@ void TSyncPage::SyncNow()
     pbSync->show();
     for (QRadioButton* r : {rbBothSides, rbLeftToRight, rbRightToLeft})
         r->setEnabled(false);
+    // The window stays responsive, but Back would take the rows away.
+    syncing_ = true;
+    if (buttons_.back)
+        buttons_.back->setEnabled(false);
     QElapsedTimer sincePump;
     sincePump.start();
     auto pump = [&sincePump] {
@@ -271,6 +279,9 @@ void TSyncPage::SyncNow()
     hooks.done = [this](const TVSTNode& row) { model->RowChanged(&row); };
     SyncCounts counts;
     SyncRows(comparison_, *root, hooks, counts);
+    syncing_ = false;
+    if (buttons_.back)
+        buttons_.back->setEnabled(true);
     for (QRadioButton* r : {rbBothSides, rbLeftToRight, rbRightToLeft})
         r->setEnabled(true);
     pbSync->hide();

@@ -79,6 +79,8 @@ private:
 
     TFileCompare comparison_;
     Buttons buttons_;
+    // Sync Now is walking the rows: nothing may rebuild them meanwhile.
+    bool syncing_ = false;
 };
 
 // Connects the page to the main window: Scan Now compares, and the Sync,

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kvl {
@@ -116,10 +117,15 @@ TFileTree* TFileCompare::Compare()
     RightRoot = std::make_unique<TFileTree>();
     Result = std::make_unique<TFileTree>();
     CaseBlind = FolderIgnoresCase(LeftFolder) && FolderIgnoresCase(RightFolder);
-    ReadFolder(*LeftRoot, LeftFolder);
-    SortTree(*LeftRoot);
+    // The two sides share nothing until the merge: read them side by side,
+    // so that the waits on one disk overlap the other's.
+    std::thread left([this] {
+        ReadFolder(*LeftRoot, LeftFolder);
+        SortTree(*LeftRoot);
+    });
     ReadFolder(*RightRoot, RightFolder);
     SortTree(*RightRoot);
+    left.join();
     CompareTrees(*LeftRoot, *RightRoot, *Result);
     return Result.get();
 }

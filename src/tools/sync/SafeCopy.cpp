@@ -12,7 +12,12 @@ namespace kvl {
 
 namespace {
 
+// Blocks for reading and writing; the kernel's own copy takes far larger
+// steps, since each of its calls has a set-up cost of its own: as large as
+// the file when nobody waits, else small enough to pump between them.
 constexpr size_t kBlock = 2 * 1024 * 1024;
+constexpr size_t kKernelStepPumped = 64 * 1024 * 1024;
+constexpr size_t kKernelStep = size_t(1) << 30;
 
 std::string Why(int error) { return std::strerror(error); }
 
@@ -42,10 +47,11 @@ int64_t CopyBytes(int in, int out, const std::function<void()>& eachBlock)
 {
     int64_t total = 0;
     bool kernelCopy = true;
+    const size_t step = eachBlock ? kKernelStepPumped : kKernelStep;
     std::vector<char> buffer;
     for (;;) {
         if (kernelCopy) {
-            ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kBlock, 0);
+            ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, step, 0);
             if (n < 0 && total == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
                 kernelCopy = false;
                 continue;
@@ -130,6 +136,7 @@ bool CopyFileReplacing(int fromDir, const std::string& fromName, int toDir, cons
         return false;
     }
     ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
+    ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
     struct stat old { };
     if (::fstatat(toDir, toName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(old.st_mode)) {
         reason = "the destination is not a regular file";

@@ -66,6 +66,9 @@ std::unique_ptr<TVSTNode> RebuildView(TFileTree& result, ViewFilter filter)
     TVSTNode& top = *root->Children.front();
     top.Parent = root.get();
     TFileCompare::PrepareTree(result);
+    top.Node = &result;
+    top.ToRight = result.ToRight;
+    top.ToLeft = result.ToLeft;
     BuildView(top, result, filter);
     return root;
 }

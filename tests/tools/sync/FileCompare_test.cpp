@@ -303,7 +303,8 @@ TEST(SyncPaths, JoinPathAndRelativeFolders)
     Trees t;
     t.L("x/L/y/f.txt", "f");
     TFileCompare c = t.Compared();
-    auto rows = RowsByPath(*RebuildView(*c.Result, vfAll));
+    auto root = RebuildView(*c.Result, vfAll);
+    auto rows = RowsByPath(*root);
     ASSERT_TRUE(rows.count("x/L/y/f.txt"));
     EXPECT_EQ(rows["x/L/y/f.txt"]->RelFolder, "x/L/y/");
 }
