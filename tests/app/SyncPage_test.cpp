@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTreeView>
 #include <QTreeWidget>

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <map>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -271,20 +273,39 @@ TEST(SyncRun, ACopyCutShortLeavesTheOldFileAndNoTemporary)
     EXPECT_EQ(ReadFile(t.right + "big.bin"), big);
 }
 
+// Makes a folder read-only even for root (the immutable flag); false where
+// the file system or our rights do not allow it.
+bool SetReadOnly(const std::string& folder, bool on)
+{
+    if (::geteuid() != 0)
+        return ::chmod(folder.c_str(), on ? 0555 : 0755) == 0;
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
 TEST(SyncRun, ReadOnlyDestinationFolderFails)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     Trees t;
     t.L("ro/new.txt", "x");
-    t.dir.Mkdir("R/ro");
-    ::chmod((t.right + "ro").c_str(), 0555);
+    t.L("ro/old.txt", "newer", kBase + 100);
+    t.R("ro/old.txt", "older", kBase);
+    if (!SetReadOnly(t.right + "ro", true))
+        GTEST_SKIP() << "no read-only folder to be had here";
     TFileCompare c = t.Compared();
     auto root = RebuildView(*c.Result, vfDifferences);
     SyncCounts counts;
     SyncRows(c, *root, {}, counts);
-    ::chmod((t.right + "ro").c_str(), 0755);
-    EXPECT_EQ(counts.failed, 1);
+    SetReadOnly(t.right + "ro", false);
+    EXPECT_EQ(counts.failed, 2);
+    EXPECT_EQ(counts.copied, 0);
+    EXPECT_EQ(ReadFile(t.right + "ro/old.txt"), "older");
+    EXPECT_FALSE(PathExists(t.right + "ro/new.txt"));
 }
 
 TEST(SyncPaths, JoinPathAndRelativeFolders)
