@@ -4,6 +4,7 @@
 #     of their files: `kelvane-scan sync L R` against `rsync -rn --itemize-changes`;
 #  2. synchronising MB megabytes (default 1024) of new files into an empty
 #     folder: `kelvane-scan sync --apply --direction to-right` against `cp -r`.
+# Each copy run starts with no dirty pages left by the one before (sync).
 # Usage: bench/sync_bench.sh [KELVANE_SCAN]   (FILES, MB, RUNS, OUT from the environment)
 set -euo pipefail
 SCAN=${1:-build/src/kelvane-scan}
@@ -54,8 +55,8 @@ if [ ! -d "$SRC" ] || [ "$(cat "$OUT/mb" 2>/dev/null)" != "$MB" ]; then
   echo "$MB" > "$OUT/mb"
 fi
 hyperfine -N -w 1 -r "$RUNS" --export-json "$OUT/sync.json" \
-  --prepare "rm -rf $OUT/dst-cp" "cp -r $SRC $OUT/dst-cp" \
-  --prepare "bash -c 'rm -rf $OUT/dst-kvl && mkdir $OUT/dst-kvl'" \
+  --prepare "bash -c 'rm -rf $OUT/dst-cp && sync'" "cp -r $SRC $OUT/dst-cp" \
+  --prepare "bash -c 'rm -rf $OUT/dst-kvl && mkdir $OUT/dst-kvl && sync'" \
   "$SCAN sync --apply --direction to-right $SRC $OUT/dst-kvl"
 cmp <(cd "$SRC" && find . -type f -exec md5sum {} + | sort) <(cd "$OUT/dst-kvl" && find . -type f -exec md5sum {} + | sort) &&
   echo "the synchronised copy is whole"
