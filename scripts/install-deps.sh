@@ -15,7 +15,7 @@ $SUDO apt-get install -y -q --no-install-recommends \
   libgtest-dev libbenchmark-dev \
   xvfb xauth fonts-dejavu-core \
   imagemagick ffmpeg python3 \
-  fdupes jdupes rmlint hyperfine \
+  fdupes jdupes rmlint hyperfine rsync binutils-mingw-w64-x86-64 \
   libglib2.0-bin trash-cli clang-format \
   clang libclang-rt-dev \
   scdoc librsvg2-bin desktop-file-utils appstream man-db \

@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/OutlookPage.h"
 #include "app/PulverizerPage.h"
+#include "app/SyncPage.h"
 #include "app/ZoomInWindow.h"
 #include "widgets/PictureButtonWidget.h"
 
@@ -18,6 +19,7 @@ void ConnectResultActions(TDeleteDuplicatesForm& form)
     QObject::connect(form.ZoomInButton, &TPictureButton::clicked, f, [f] { ZoomInButtonClick(*f); });
     ConnectEraseRun(form);
     ConnectOutlookRun(form);
+    ConnectSyncTool(form);
 }
 
 } // namespace kvl

@@ -18,6 +18,8 @@ const std::vector<Command>& Commands()
         {"junk", "junk files: the fixed categories and junk file types in folders", RunJunkScan},
         {"mail", "duplicate mails of a Maildir or an Outlook Express store", RunMailScan},
         {"contacts", "duplicate contacts of a vCard folder", RunContactScan},
+        {"sync", "compare two folder trees and synchronise them", RunSync},
+        {"compare", "compare two files on seven properties", RunCompare},
     };
     return commands;
 }

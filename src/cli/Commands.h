@@ -36,5 +36,8 @@ int RunJunkScan(int argc, char** argv);
 // Duplicate mails, and duplicate contacts.
 int RunMailScan(int argc, char** argv);
 int RunContactScan(int argc, char** argv);
+// Folder synchronisation and the two-file compare (SyncCommand.cpp).
+int RunSync(int argc, char** argv);
+int RunCompare(int argc, char** argv);
 
 } // namespace kvl::cli

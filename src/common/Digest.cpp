@@ -57,7 +57,7 @@ std::string HexOfBytes(const EVP_MD* md, std::string_view bytes, bool upper)
     return digest.Hex(upper);
 }
 
-std::string HexOfFile(const EVP_MD* md, const std::string& path, bool upper)
+std::string HexOfFile(const EVP_MD* md, const std::string& path, bool upper, const std::function<void()>& eachBlock)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
@@ -73,6 +73,8 @@ std::string HexOfFile(const EVP_MD* md, const std::string& path, bool upper)
             return {};
         }
         digest.Update(buffer.data(), size_t(got));
+        if (eachBlock)
+            eachBlock();
     }
     ::close(fd);
     return digest.Hex(upper);
@@ -82,8 +84,14 @@ std::string HexOfFile(const EVP_MD* md, const std::string& path, bool upper)
 
 std::string Md5Hex(std::string_view bytes) { return HexOfBytes(EVP_md5(), bytes, false); }
 std::string Sha1Hex(std::string_view bytes) { return HexOfBytes(EVP_sha1(), bytes, true); }
-std::string Md5HexOfFile(const std::string& path) { return HexOfFile(EVP_md5(), path, false); }
-std::string Sha1HexOfFile(const std::string& path) { return HexOfFile(EVP_sha1(), path, true); }
+std::string Md5HexOfFile(const std::string& path, const std::function<void()>& eachBlock)
+{
+    return HexOfFile(EVP_md5(), path, false, eachBlock);
+}
+std::string Sha1HexOfFile(const std::string& path, const std::function<void()>& eachBlock)
+{
+    return HexOfFile(EVP_sha1(), path, true, eachBlock);
+}
 
 ContentHasher::ContentHasher() : state_(XXH3_createState()) { XXH3_128bits_reset(static_cast<XXH3_state_t*>(state_)); }
 

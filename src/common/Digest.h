@@ -2,6 +2,7 @@
 // Checksums and digests shared by both programs.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,9 @@ std::string Md5Hex(std::string_view bytes);
 // SHA-1 as 40 upper-case hexadecimal digits.
 std::string Sha1Hex(std::string_view bytes);
 // Digests of whole files; empty text when the file cannot be read.
-std::string Md5HexOfFile(const std::string& path);
-std::string Sha1HexOfFile(const std::string& path);
+// eachBlock, when given, runs after every block read (a window pumps there).
+std::string Md5HexOfFile(const std::string& path, const std::function<void()>& eachBlock = {});
+std::string Sha1HexOfFile(const std::string& path, const std::function<void()>& eachBlock = {});
 
 // A 128-bit content digest (XXH3-128), for telling equal files from files
 // whose CRC-32 merely collides.
