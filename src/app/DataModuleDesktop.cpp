@@ -11,6 +11,14 @@ namespace kvl {
 
 CheckOutcome TDM::CheckForUpdates(bool interactive)
 {
+    // Downloads serve events, so a second request could arrive meanwhile.
+    static bool checking = false;
+    if (checking)
+        return CheckOutcome::KeepRunning;
+    checking = true;
+    struct Done {
+        ~Done() { checking = false; }
+    } done;
     LiveUpdateView view;
     DetachedUpdaterStarter starter;
     UpdateCheck check({ExeFolder(), UpdateUrl(SettingsFile()), ProgramVersion(), UpdaterVersion()}, view, starter);

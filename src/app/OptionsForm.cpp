@@ -25,9 +25,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cerrno>
-#include <cstdio>
-
 namespace kvl {
 
 namespace {
@@ -157,8 +154,8 @@ void TFormOptions::showEvent(QShowEvent* event)
     if (shown_)
         return;
     shown_ = true;
-    LabelVer->setText(QString::fromStdString("Version: " + ProgramVersion() + ", Last Time: "
-                                             + DateTimeText(FileTimeOf(Paths().ProgramPath, ftCreated))));
+    LabelVer->setText(QString::fromStdString(
+        "Version: " + ProgramVersion() + ", Last Time: " + DateTimeText(FileTimeOf(Paths().ProgramPath, ftCreated))));
     if (IsRegularFile(SettingsFile())) {
         LoadOptions();
         LoadSchedule();
@@ -211,10 +208,8 @@ void TFormOptions::LoadSchedule()
         return;
     std::optional<ScheduleSettings> settings = job.Load();
     if (!settings) {
-        char code[16];
-        std::snprintf(code, sizeof(code), "%08X", errno ? unsigned(errno) : 0x80004005u);
-        Dialogs().MessageBox(std::string("Error in SchedulingAgent.Activate.Error Code :") + code, "Kelvane",
-                             MsgKind::Error);
+        // A timer that is not ours to read: the scheduler's generic failure code.
+        Dialogs().MessageBox("Error in SchedulingAgent.Activate.Error Code :80004005", "Kelvane", MsgKind::Error);
         return;
     }
     cbActiveTask->setChecked(true);

@@ -32,11 +32,11 @@ std::string AutostartEntryText(const std::string& programPath)
            "Type=Application\n"
            "Name=Kelvane\n"
            "Comment=Finds duplicate files and removes the copies you tick\n"
-           "Exec="
-        + exec
-        + "\n"
-          "Terminal=false\n"
-          "X-GNOME-Autostart-enabled=true\n";
+           "Exec=" +
+           exec +
+           "\n"
+           "Terminal=false\n"
+           "X-GNOME-Autostart-enabled=true\n";
 }
 
 bool SetRunAtStartup(bool on, const std::string& programPath)

@@ -62,7 +62,7 @@ void Systemctl(const QStringList& arguments)
     if (!runtime || !*runtime || ::access((std::string(runtime) + "/systemd/private").c_str(), F_OK) != 0)
         return;
     QProcess process;
-    process.start("systemctl", QStringList {"--user"} + arguments);
+    process.start("systemctl", QStringList{"--user"} + arguments);
     if (process.waitForStarted(5000) && !process.waitForFinished(15000))
         process.kill();
 }
@@ -88,8 +88,8 @@ bool ScheduledJob::Exists() const { return ::access(TimerPath().c_str(), F_OK) =
 
 std::string ScheduledJob::RunDayScript(const ScheduleSettings& settings)
 {
-    return "test $(( ($(date -d 12:00 +%s) / 86400 - " + std::to_string(LocalDayNumber(StartDateOf(settings)))
-        + ") % " + std::to_string(settings.days) + " )) -eq 0";
+    return "test $(( ($(date -d 12:00 +%s) / 86400 - " + std::to_string(LocalDayNumber(StartDateOf(settings))) +
+           ") % " + std::to_string(settings.days) + " )) -eq 0";
 }
 
 std::string ScheduledJob::ServiceText(const ScheduleSettings& settings, const std::string& programPath,
@@ -100,8 +100,8 @@ std::string ScheduledJob::ServiceText(const ScheduleSettings& settings, const st
                        "\n"
                        "[Service]\n"
                        "Type=exec\n"
-                       "WorkingDirectory="
-        + UnitEscape(workingFolder, false) + "\n";
+                       "WorkingDirectory=" +
+                       UnitEscape(workingFolder, false) + "\n";
     if (settings.days > 1)
         text += "ExecCondition=/bin/sh -c '" + UnitEscape(RunDayScript(settings), true) + "'\n";
     // The program reads no command line; -Scan only marks a scheduled start.
@@ -122,17 +122,17 @@ std::string ScheduledJob::TimerText(const ScheduleSettings& settings)
            "Description=Runs Kelvane at Scheduled Time.\n"
            "\n"
            "[Timer]\n"
-           "OnCalendar=*-*-* "
-        + std::string(time)
-        + "\n"
-          "AccuracySec=1min\n"
-          "Unit=Kelvane.service\n"
-          "X-Kelvane-StartDate="
-        + StartDateOf(settings) + "\nX-Kelvane-DayIncrement=" + std::to_string(settings.days)
-        + "\n"
-          "\n"
-          "[Install]\n"
-          "WantedBy=timers.target\n";
+           "OnCalendar=*-*-* " +
+           std::string(time) +
+           "\n"
+           "AccuracySec=1min\n"
+           "Unit=Kelvane.service\n"
+           "X-Kelvane-StartDate=" +
+           StartDateOf(settings) + "\nX-Kelvane-DayIncrement=" + std::to_string(settings.days) +
+           "\n"
+           "\n"
+           "[Install]\n"
+           "WantedBy=timers.target\n";
 }
 
 std::optional<ScheduleSettings> ScheduledJob::Load() const
@@ -144,8 +144,8 @@ std::optional<ScheduleSettings> ScheduledJob::Load() const
     ScheduleSettings settings;
     std::string calendar = timer.ReadString("Timer", "OnCalendar", "");
     int hour = -1, minute = -1;
-    if (std::sscanf(calendar.c_str(), "*-*-* %d:%d", &hour, &minute) != 2 || hour < 0 || hour > 23 || minute < 0
-        || minute > 59)
+    if (std::sscanf(calendar.c_str(), "*-*-* %d:%d", &hour, &minute) != 2 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59)
         return std::nullopt;
     settings.hour = hour;
     settings.minute = minute;
@@ -162,8 +162,8 @@ bool ScheduledJob::Save(const ScheduleSettings& settings, const std::string& pro
         return false;
     ScheduleSettings saved = settings;
     saved.startDate = StartDateOf(settings);
-    if (!AtomicWriteFile(ServicePath(), ServiceText(saved, programPath, workingFolder))
-        || !AtomicWriteFile(TimerPath(), TimerText(saved)))
+    if (!AtomicWriteFile(ServicePath(), ServiceText(saved, programPath, workingFolder)) ||
+        !AtomicWriteFile(TimerPath(), TimerText(saved)))
         return false;
     Systemctl({"daemon-reload"});
     Systemctl({"enable", "--now", "Kelvane.timer"});

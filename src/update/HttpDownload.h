@@ -16,7 +16,7 @@ enum class DownloadResult { Ok, Failed, TooLarge, TimedOut, Aborted };
 
 struct DownloadLimits {
     int64_t maxBytes = 256LL << 20;
-    int stallMs = 5000;      // no byte for this long ends the transfer
+    int stallMs = 5000;       // no byte for this long ends the transfer
     int totalMs = 10 * 60000; // the whole transfer
 };
 

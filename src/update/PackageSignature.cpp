@@ -11,7 +11,8 @@ const char* const kPublicKeyFileName = "kelvane-release.pub";
 
 namespace {
 
-template <size_t N> bool FromHex(std::string_view hex, std::array<uint8_t, N>& out)
+template <size_t N>
+bool FromHex(std::string_view hex, std::array<uint8_t, N>& out)
 {
     size_t length = 0;
     const char* end = nullptr;
@@ -22,7 +23,8 @@ template <size_t N> bool FromHex(std::string_view hex, std::array<uint8_t, N>& o
 
 std::string_view Trimmed(std::string_view text)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
+    while (!text.empty() &&
+           (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
         text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
         text.remove_suffix(1);
@@ -33,7 +35,7 @@ std::string_view Trimmed(std::string_view text)
 
 std::optional<PublicKey> ReleasePublicKey(const std::string& exeFolder)
 {
-    PublicKey key {};
+    PublicKey key{};
     std::string path = exeFolder + kPublicKeyFileName;
     std::string text;
     if (ReadWholeFile(path, text)) {
@@ -50,12 +52,11 @@ bool VerifySignature(std::string_view bytes, const std::string& signatureHex, co
 {
     if (sodium_init() < 0)
         return false;
-    std::array<uint8_t, crypto_sign_BYTES> signature {};
+    std::array<uint8_t, crypto_sign_BYTES> signature{};
     if (!FromHex(Trimmed(signatureHex), signature))
         return false;
     return crypto_sign_verify_detached(signature.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                                       bytes.size(), key.data())
-        == 0;
+                                       bytes.size(), key.data()) == 0;
 }
 
 bool VerifyPackageFile(const std::string& path, const std::string& signatureHex, const std::string& exeFolder)

@@ -53,8 +53,8 @@ int UpdateCheck::ReadUpdateInfo()
     const std::string& updater = context_.updaterVersion;
     if (program.empty() || updater.empty())
         return (program.empty() ? kNewerProgram : 0) + (updater.empty() ? kNewerUpdater : 0);
-    return (IsNewerVersion(program, info.softver) ? kNewerProgram : 0)
-        + (IsNewerVersion(updater, info.upver) ? kNewerUpdater : 0);
+    return (IsNewerVersion(program, info.softver) ? kNewerProgram : 0) +
+           (IsNewerVersion(updater, info.upver) ? kNewerUpdater : 0);
 }
 
 bool UpdateCheck::UpdateUpdater()
@@ -68,16 +68,16 @@ bool UpdateCheck::UpdateUpdater()
     if (LoadUpdateInfo(folder + "Update.xml", info) && IsSafePackageName(info.upfile)) {
         const std::string package = folder + info.upfile;
         const std::string unpacked = folder + kUpdaterProgramName;
-        if (DownloadToFile(info.uppos + info.upfile, package, DownloadLimits().maxBytes)
-            && VerifyPackageFile(package, info.upsig, context_.exeFolder)) {
+        if (DownloadToFile(info.uppos + info.upfile, package, DownloadLimits().maxBytes) &&
+            VerifyPackageFile(package, info.upsig, context_.exeFolder)) {
             int64_t size = 0;
             try {
                 size = DecompressFile(package, unpacked);
             } catch (const InflateError&) {
                 size = 0;
             }
-            if (size > 0 && Md5HexOfFile(unpacked) == info.upmd5
-                && InstallProgramFile(unpacked, context_.exeFolder + kUpdaterProgramName)) {
+            if (size > 0 && Md5HexOfFile(unpacked) == info.upmd5 &&
+                InstallProgramFile(unpacked, context_.exeFolder + kUpdaterProgramName)) {
                 std::remove(package.c_str());
                 std::remove(unpacked.c_str());
                 installed = true;
@@ -101,14 +101,13 @@ CheckOutcome UpdateCheck::CheckForUpdates(bool interactive)
     view_.CloseChecking();
     if (result == 0) {
         if (interactive)
-            Dialogs().MessageBox("There are no updates available at this time.\rYour Kelvane is up-to-date.",
-                                 "Kelvane", MsgKind::Information);
+            Dialogs().MessageBox("There are no updates available at this time.\rYour Kelvane is up-to-date.", "Kelvane",
+                                 MsgKind::Information);
         return CheckOutcome::KeepRunning;
     }
     if (Dialogs().MessageBox("A newer version of Kelvane is available, Kelvane will shut down to install the newer "
                              "version.\rWould you like to update now?",
-                             "Kelvane", MsgKind::Information, MsgButtons::YesNo)
-        != MsgResult::Yes)
+                             "Kelvane", MsgKind::Information, MsgButtons::YesNo) != MsgResult::Yes)
         return CheckOutcome::KeepRunning;
 
     result = ReadUpdateInfo();

@@ -19,7 +19,7 @@ bool ParseUpdateInfo(std::string_view xml, UpdateInfo& info)
         std::string* value;
         bool seen = false;
     };
-    Field fields[] = {{u"softver", &info.softver}, {u"softmd5", &info.softmd5}, {u"softpos", &info.softpos},
+    Field fields[] = {{u"softver", &info.softver},   {u"softmd5", &info.softmd5}, {u"softpos", &info.softpos},
                       {u"softfile", &info.softfile}, {u"softsig", &info.softsig}, {u"upver", &info.upver},
                       {u"upmd5", &info.upmd5},       {u"uppos", &info.uppos},     {u"upfile", &info.upfile},
                       {u"upsig", &info.upsig}};

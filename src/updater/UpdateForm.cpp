@@ -141,8 +141,7 @@ void TfrmUpdate::closeEvent(QCloseEvent* event)
         return;
     }
     if (Dialogs().MessageBox("File not download Completed, Aborted?", "Kelvane", MsgKind::Question,
-                             MsgButtons::YesNo)
-        != MsgResult::Yes) {
+                             MsgButtons::YesNo) != MsgResult::Yes) {
         event->ignore();
         return;
     }
@@ -234,8 +233,8 @@ TfrmUpdate::Step TfrmUpdate::Run()
         return Step::Next;
     }
 
-    if (Dialogs().MessageBox("To update you identified?", "Kelvane", MsgKind::Question, MsgButtons::YesNo)
-        != MsgResult::Yes)
+    if (Dialogs().MessageBox("To update you identified?", "Kelvane", MsgKind::Question, MsgButtons::YesNo) !=
+        MsgResult::Yes)
         return Step::Next;
     const std::string program = context_.exeFolder + kMainProgramName;
     if (IsProcessRunning(program))
@@ -247,8 +246,7 @@ TfrmUpdate::Step TfrmUpdate::Run()
     std::remove(package.c_str());
     std::remove(unpacked.c_str());
     if (Dialogs().MessageBox("OK, Update Completed!\rClick Yes Button to run now?", "Kelvane", MsgKind::Information,
-                             MsgButtons::YesNo)
-        == MsgResult::Yes)
+                             MsgButtons::YesNo) == MsgResult::Yes)
         QProcess::startDetached(QString::fromStdString(program), {}, QString::fromStdString(context_.exeFolder));
     return Step::Next;
 }

@@ -185,6 +185,14 @@ TEST_F(OptionsFormTest, SchedulingIsSavedReadBackAndRemoved)
     EXPECT_FALSE(again->job.Exists());
     EXPECT_FALSE(std::filesystem::exists(again->job.ServicePath()));
     EXPECT_TRUE(dialogs.dialogs.boxes.empty());
+
+    // A timer the dialog cannot read is reported and left unticked.
+    dir.Write("units/Kelvane.timer", "[Timer]\nOnCalendar=weekly\n");
+    auto broken = Open();
+    broken->MainPageControl->setCurrentIndex(1);
+    EXPECT_FALSE(broken->cbActiveTask->isChecked());
+    ASSERT_FALSE(dialogs.dialogs.boxes.empty());
+    EXPECT_EQ(dialogs.dialogs.boxes.back().text, "Error in SchedulingAgent.Activate.Error Code :80004005");
 }
 
 TEST_F(OptionsFormTest, CheckForUpdateRunsTheInteractiveCheck)

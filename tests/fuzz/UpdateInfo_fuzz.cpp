@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string_view text(reinterpret_cast<const char*>(data), size);
     if (kvl::ParseUpdateInfo(text, info)) {
         for (const std::string* name : {&info.softfile, &info.upfile})
-            if (kvl::IsSafePackageName(*name)
-                && (name->find('/') != std::string::npos || name->find("..") != std::string::npos))
+            if (kvl::IsSafePackageName(*name) &&
+                (name->find('/') != std::string::npos || name->find("..") != std::string::npos))
                 std::abort();
     }
     return 0;

@@ -21,8 +21,7 @@ std::pair<int, std::string> RunTool(const QString& program, const QStringList& a
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     process.waitForFinished(30000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAll().toStdString()};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAll().toStdString()};
 }
 
 // The value of key in a unit file's text, with systemd's %% and $$ undone.
@@ -70,7 +69,7 @@ TEST(ScheduledJob, WritesUnitsThatReadBackAndPassSystemd)
     if (!Installed("systemd-analyze"))
         GTEST_SKIP() << "systemd-analyze is not installed";
     auto [status, output] = RunTool("systemd-analyze", {"verify", QString::fromStdString(job.TimerPath()),
-                                                    QString::fromStdString(job.ServicePath())});
+                                                        QString::fromStdString(job.ServicePath())});
     EXPECT_EQ(status, 0) << output;
     EXPECT_EQ(output, "");
     auto [calendarStatus, calendar] = RunTool("systemd-analyze", {"calendar", "--iterations=2", "*-*-* 21:15:00"});
@@ -87,10 +86,9 @@ TEST(ScheduledJob, RunsOnEveryNthDayFromTheStartDate)
         int period;
         bool runs;
     };
-    for (const Case& c : {Case {0, 1, true}, Case {0, 3, true}, Case {1, 3, false}, Case {2, 3, false},
-                          Case {3, 3, true}, Case {31, 31, true}, Case {30, 31, false}, Case {45, 2, false},
-                          Case {46, 2, true}}) {
-        ScheduleSettings settings {9, 30, c.period, today.addDays(-c.daysAgo).toString(Qt::ISODate).toStdString()};
+    for (const Case& c : {Case{0, 1, true}, Case{0, 3, true}, Case{1, 3, false}, Case{2, 3, false}, Case{3, 3, true},
+                          Case{31, 31, true}, Case{30, 31, false}, Case{45, 2, false}, Case{46, 2, true}}) {
+        ScheduleSettings settings{9, 30, c.period, today.addDays(-c.daysAgo).toString(Qt::ISODate).toStdString()};
         std::string service = ScheduledJob::ServiceText(settings, "/opt/Kelvane", "/opt/");
         if (c.period == 1) {
             EXPECT_EQ(service.find("ExecCondition"), std::string::npos);

@@ -31,12 +31,11 @@ TEST(HttpDownload, WritesTheTargetOnlyForAWholeAnswer)
         std::string url;
         DownloadResult result;
     };
-    for (const Case& c : {Case {server.Url("gone.bin"), DownloadResult::Failed},
-                          Case {server.Url("cut.bin"), DownloadResult::Failed},
-                          Case {server.Url("stall.bin"), DownloadResult::TimedOut},
-                          Case {test::TestHttpServer::DownUrl("x"), DownloadResult::Failed},
-                          Case {"file:///etc/passwd", DownloadResult::Failed},
-                          Case {"ftp://127.0.0.1/x", DownloadResult::Failed}}) {
+    for (const Case& c :
+         {Case{server.Url("gone.bin"), DownloadResult::Failed}, Case{server.Url("cut.bin"), DownloadResult::Failed},
+          Case{server.Url("stall.bin"), DownloadResult::TimedOut},
+          Case{test::TestHttpServer::DownUrl("x"), DownloadResult::Failed},
+          Case{"file:///etc/passwd", DownloadResult::Failed}, Case{"ftp://127.0.0.1/x", DownloadResult::Failed}}) {
         EXPECT_EQ(http.Download(c.url, target), c.result) << c.url;
         EXPECT_EQ(test::ReadFile(target), "old") << c.url;
     }

@@ -34,7 +34,8 @@ TEST(PackageSignature, ABrokenKeyFileTrustsNothing)
 {
     test::TempDir dir;
     EXPECT_TRUE(ReleasePublicKey(dir.Path()).has_value()); // the built-in key
-    for (const char* broken : {"", "1234", "not a key at all", "7ba5bfcf73f6988a6b4655327d4153bb9885b6224a11c10b8180"}) {
+    for (const char* broken :
+         {"", "1234", "not a key at all", "7ba5bfcf73f6988a6b4655327d4153bb9885b6224a11c10b8180"}) {
         dir.Write(kPublicKeyFileName, broken);
         EXPECT_FALSE(ReleasePublicKey(dir.Path()).has_value()) << broken;
     }

@@ -63,9 +63,10 @@ private:
             std::string path = line.size() > 1 ? line[1].mid(1).toStdString() : std::string();
             ++requests_[path];
             auto found = routes_.find(path);
-            HttpRoute route = found == routes_.end() ? HttpRoute {404, "not found"} : found->second;
-            QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + " X\r\nContent-Length: "
-                + QByteArray::number(route.body.size()) + "\r\nConnection: close\r\n\r\n";
+            HttpRoute route = found == routes_.end() ? HttpRoute{404, "not found"} : found->second;
+            QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) +
+                              " X\r\nContent-Length: " + QByteArray::number(route.body.size()) +
+                              "\r\nConnection: close\r\n\r\n";
             socket->write(head);
             QByteArray body = route.stallAfter >= 0 ? route.body.left(route.stallAfter) : route.body;
             if (route.pieceSize <= 0) {

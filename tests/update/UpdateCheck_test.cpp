@@ -71,13 +71,13 @@ TEST_F(UpdateCheckTest, ReadUpdateInfoComparesBothOffers)
         std::string softver, upver, program, updater;
         int result;
     };
-    for (const Case& c : {Case {"2.0.0.0", "2.0.0.0", "2.0.0.0", "2.0.0.0", 0},
-                          Case {"2.1.0.10", "2.0.0.0", "2.1.0.5", "2.0.0.0", kNewerProgram},
-                          Case {"2.0.0.0", "3.1.0.0", "2.0.0.0", "2.10.0.0", kNewerUpdater},
-                          Case {"", "", "2.0.0.0", "2.0.0.0", 0},
-                          // Without an installed version nothing is compared.
-                          Case {"1.0.0.0", "1.0.0.0", "2.0.0.0", "", kNewerUpdater},
-                          Case {"1.0.0.0", "1.0.0.0", "", "", kNewerProgram + kNewerUpdater}}) {
+    for (const Case& c :
+         {Case{"2.0.0.0", "2.0.0.0", "2.0.0.0", "2.0.0.0", 0},
+          Case{"2.1.0.10", "2.0.0.0", "2.1.0.5", "2.0.0.0", kNewerProgram},
+          Case{"2.0.0.0", "3.1.0.0", "2.0.0.0", "2.10.0.0", kNewerUpdater}, Case{"", "", "2.0.0.0", "2.0.0.0", 0},
+          // Without an installed version nothing is compared.
+          Case{"1.0.0.0", "1.0.0.0", "2.0.0.0", "", kNewerUpdater},
+          Case{"1.0.0.0", "1.0.0.0", "", "", kNewerProgram + kNewerUpdater}}) {
         Offer(c.softver, c.upver);
         EXPECT_EQ(Check(c.program, c.updater).ReadUpdateInfo(), c.result) << c.softver << " " << c.upver;
     }
@@ -93,7 +93,8 @@ TEST_F(UpdateCheckTest, UpToDateSaysSoOnlyWhenAsked)
 
     EXPECT_EQ(Check().CheckForUpdates(true), CheckOutcome::KeepRunning);
     ASSERT_EQ(dialogs.dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.dialogs.boxes[0].text, "There are no updates available at this time.\rYour Kelvane is up-to-date.");
+    EXPECT_EQ(dialogs.dialogs.boxes[0].text,
+              "There are no updates available at this time.\rYour Kelvane is up-to-date.");
     EXPECT_EQ(dialogs.dialogs.boxes[0].caption, "Kelvane");
     EXPECT_EQ(view.shown, 1);
     EXPECT_FALSE(view.visible);
@@ -167,17 +168,17 @@ TEST_F(UpdateCheckTest, AnUntrustedUpdaterPackageInstallsNothing)
         test::Offer up;
     };
     const std::string pos = server.Url("up/");
-    for (const Case& c : {Case {"unsigned", {"", md5, pos, "kvlUpdate.pkg", ""}},
-                          Case {"signed by another key", {"", md5, pos, "kvlUpdate.pkg", stranger.Sign(package)}},
-                          Case {"signature of other bytes", {"", md5, pos, "other.pkg", sig}},
-                          Case {"wrong MD5", {"", Md5Hex("x"), pos, "kvlUpdate.pkg", sig}},
-                          Case {"MD5 in capitals", {"", QByteArray::fromStdString(md5).toUpper().toStdString(), pos,
-                                                    "kvlUpdate.pkg", sig}},
-                          Case {"truncated", {"", md5, pos, "cut.pkg", sig}},
-                          Case {"damaged stream", {"", md5, pos, "bad.pkg", signer.Sign("not a zlib stream")}},
-                          Case {"path escaping", {"", md5, server.Url(""), "../escape/kvlUpdate.pkg", sig}},
-                          Case {"hidden name", {"", md5, pos, ".kvlUpdate.pkg", sig}},
-                          Case {"no package", {"", md5, pos, "", sig}}}) {
+    for (const Case& c :
+         {Case{"unsigned", {"", md5, pos, "kvlUpdate.pkg", ""}},
+          Case{"signed by another key", {"", md5, pos, "kvlUpdate.pkg", stranger.Sign(package)}},
+          Case{"signature of other bytes", {"", md5, pos, "other.pkg", sig}},
+          Case{"wrong MD5", {"", Md5Hex("x"), pos, "kvlUpdate.pkg", sig}},
+          Case{"MD5 in capitals",
+               {"", QByteArray::fromStdString(md5).toUpper().toStdString(), pos, "kvlUpdate.pkg", sig}},
+          Case{"truncated", {"", md5, pos, "cut.pkg", sig}},
+          Case{"damaged stream", {"", md5, pos, "bad.pkg", signer.Sign("not a zlib stream")}},
+          Case{"path escaping", {"", md5, server.Url(""), "../escape/kvlUpdate.pkg", sig}},
+          Case{"hidden name", {"", md5, pos, ".kvlUpdate.pkg", sig}}, Case{"no package", {"", md5, pos, "", sig}}}) {
         Offer("2.0.0.0", "3.0.0.0", c.up);
         dialogs.dialogs.answers = {MsgResult::Yes};
         EXPECT_EQ(Check().CheckForUpdates(true), CheckOutcome::KeepRunning) << c.why;

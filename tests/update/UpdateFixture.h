@@ -24,7 +24,7 @@ public:
     }
     std::string Sign(const std::string& bytes) const
     {
-        std::array<unsigned char, crypto_sign_BYTES> signature {};
+        std::array<unsigned char, crypto_sign_BYTES> signature{};
         crypto_sign_detached(signature.data(), nullptr, reinterpret_cast<const unsigned char*>(bytes.data()),
                              bytes.size(), secretKey_.data());
         return Hex(signature.data(), signature.size());
@@ -39,8 +39,8 @@ private:
         hex.pop_back();
         return hex;
     }
-    std::array<unsigned char, crypto_sign_PUBLICKEYBYTES> publicKey_ {};
-    std::array<unsigned char, crypto_sign_SECRETKEYBYTES> secretKey_ {};
+    std::array<unsigned char, crypto_sign_PUBLICKEYBYTES> publicKey_{};
+    std::array<unsigned char, crypto_sign_SECRETKEYBYTES> secretKey_{};
 };
 
 inline std::string Compressed(const std::string& bytes)
@@ -63,10 +63,10 @@ inline std::string UpdateXml(const Offer& soft, const Offer& up)
     auto element = [](const char* name, const std::string& text) {
         return "<" + std::string(name) + ">" + text + "</" + name + ">\n";
     };
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<updateinformation>\n" + element("softver", soft.version)
-        + element("softmd5", soft.md5) + element("softpos", soft.pos) + element("softfile", soft.file)
-        + element("softsig", soft.sig) + element("upver", up.version) + element("upmd5", up.md5)
-        + element("uppos", up.pos) + element("upfile", up.file) + element("upsig", up.sig) + "</updateinformation>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<updateinformation>\n" + element("softver", soft.version) +
+           element("softmd5", soft.md5) + element("softpos", soft.pos) + element("softfile", soft.file) +
+           element("softsig", soft.sig) + element("upver", up.version) + element("upmd5", up.md5) +
+           element("uppos", up.pos) + element("upfile", up.file) + element("upsig", up.sig) + "</updateinformation>\n";
 }
 
 } // namespace kvl::test

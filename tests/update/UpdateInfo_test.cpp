@@ -43,8 +43,8 @@ TEST(UpdateInfo, PackageNamesStayInTheUpdateFolder)
 {
     for (const char* good : {"Kelvane.pkg", "kvlUpdate-2.1.zlib", "a"})
         EXPECT_TRUE(IsSafePackageName(good)) << good;
-    for (const char* bad : {"", "../Kelvane", "..", ".hidden", "sub/Kelvane.pkg", "/etc/passwd", "a..b", "a\\b",
-                            "line\nbreak"})
+    for (const char* bad :
+         {"", "../Kelvane", "..", ".hidden", "sub/Kelvane.pkg", "/etc/passwd", "a..b", "a\\b", "line\nbreak"})
         EXPECT_FALSE(IsSafePackageName(bad)) << bad;
 }
 

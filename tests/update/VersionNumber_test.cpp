@@ -19,11 +19,11 @@ TEST(VersionNumber, DigitsAndOrder)
         const char* offered;
         bool newer;
     };
-    for (const Case& c : {Case {"2.1.0.5", "2.1.0.10", true}, Case {"2.10.0.0", "3.1.0.0", true},
-                          Case {"1.0.0.0", "1.0.0.0", false}, Case {"1.0.0.1", "1.0.0.0", false},
-                          Case {"1.0.0.0", "", false}, Case {"9.9.9.9", "10.0.0.0", true},
-                          // A part longer than its width keeps all its digits.
-                          Case {"1.0.0.9999", "1.0.0.10000", true}, Case {"1.-1.0.0", "1.0.0.0", false}})
+    for (const Case& c :
+         {Case{"2.1.0.5", "2.1.0.10", true}, Case{"2.10.0.0", "3.1.0.0", true}, Case{"1.0.0.0", "1.0.0.0", false},
+          Case{"1.0.0.1", "1.0.0.0", false}, Case{"1.0.0.0", "", false}, Case{"9.9.9.9", "10.0.0.0", true},
+          // A part longer than its width keeps all its digits.
+          Case{"1.0.0.9999", "1.0.0.10000", true}, Case{"1.-1.0.0", "1.0.0.0", false}})
         EXPECT_EQ(IsNewerVersion(c.installed, c.offered), c.newer) << c.installed << " -> " << c.offered;
 }
 

@@ -25,7 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Serves events until pred holds or ms pass.
-template <typename Pred> bool WaitFor(Pred pred, int ms = 10000)
+template <typename Pred>
+bool WaitFor(Pred pred, int ms = 10000)
 {
     QElapsedTimer timer;
     timer.start();
@@ -97,8 +98,8 @@ TEST_F(UpdaterTest, ANewerProgramReplacesTheRunningOneAndStarts)
     TfrmUpdate form({dir.Path(), server.Url("Update.xml")});
     RunUpdater(form);
 
-    EXPECT_EQ(Texts(), (std::vector<std::string> {"To update you identified?",
-                                                  "OK, Update Completed!\rClick Yes Button to run now?"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"To update you identified?",
+                                                 "OK, Update Completed!\rClick Yes Button to run now?"}));
     int status = 0;
     ASSERT_EQ(::waitpid(running, &status, 0), running);
     EXPECT_TRUE(WIFSIGNALED(status));
@@ -140,23 +141,23 @@ TEST_F(UpdaterTest, AnythingUntrustedOrMissingReplacesNothing)
     };
     auto offer = [](test::Offer soft) { return test::UpdateXml(soft, {}); };
     for (const Case& c :
-         {Case {"unsigned", offer({"", md5, pos, "Kelvane.pkg", ""}), "Download upgrade failure!"},
-          Case {"wrongly signed", offer({"", md5, pos, "Kelvane.pkg", stranger.Sign(package)}),
-                "Download upgrade failure!"},
-          Case {"wrong MD5", offer({"", Md5Hex("x"), pos, "Kelvane.pkg", sig}), "Download upgrade failure!"},
-          Case {"damaged stream", offer({"", md5, pos, "bad.pkg", signer.Sign("not a zlib stream")}),
-                "Download upgrade failure!"},
-          Case {"truncated", offer({"", md5, pos, "cut.pkg", sig}), "Access to the upgrade file failure!"},
-          Case {"missing package", offer({"", md5, pos, "gone.pkg", sig}), "Access to the upgrade file failure!"},
-          Case {"path escaping", offer({"", md5, server.Url(""), "../Kelvane.pkg", sig}), "Read the document failed!"},
-          Case {"no softfile", offer({"", md5, pos, "", sig}), "Read the document failed!"},
-          Case {"not XML", "<updateinformation><softfile>", "Read the document failed!"}}) {
+         {Case{"unsigned", offer({"", md5, pos, "Kelvane.pkg", ""}), "Download upgrade failure!"},
+          Case{"wrongly signed", offer({"", md5, pos, "Kelvane.pkg", stranger.Sign(package)}),
+               "Download upgrade failure!"},
+          Case{"wrong MD5", offer({"", Md5Hex("x"), pos, "Kelvane.pkg", sig}), "Download upgrade failure!"},
+          Case{"damaged stream", offer({"", md5, pos, "bad.pkg", signer.Sign("not a zlib stream")}),
+               "Download upgrade failure!"},
+          Case{"truncated", offer({"", md5, pos, "cut.pkg", sig}), "Access to the upgrade file failure!"},
+          Case{"missing package", offer({"", md5, pos, "gone.pkg", sig}), "Access to the upgrade file failure!"},
+          Case{"path escaping", offer({"", md5, server.Url(""), "../Kelvane.pkg", sig}), "Read the document failed!"},
+          Case{"no softfile", offer({"", md5, pos, "", sig}), "Read the document failed!"},
+          Case{"not XML", "<updateinformation><softfile>", "Read the document failed!"}}) {
         server.Set("Update.xml", {200, QByteArray::fromStdString(c.xml)});
         dialogs.dialogs.boxes.clear();
         dialogs.dialogs.answers = {MsgResult::Yes, MsgResult::Yes};
         TfrmUpdate form({dir.Path(), server.Url("Update.xml")});
         RunUpdater(form);
-        EXPECT_EQ(Texts(), std::vector<std::string> {c.message}) << c.why;
+        EXPECT_EQ(Texts(), std::vector<std::string>{c.message}) << c.why;
         EXPECT_EQ(test::ReadFile(dir.Path() + "Kelvane"), oldProgram) << c.why;
         EXPECT_FALSE(fs::exists(dir.Path() + "Kelvane.pkg")) << c.why;
     }
@@ -170,13 +171,13 @@ TEST_F(UpdaterTest, NoOrAServerDownLeavesTheProgramAlone)
         TfrmUpdate form({dir.Path(), server.Url("Update.xml")});
         RunUpdater(form);
     }
-    EXPECT_EQ(Texts(), std::vector<std::string> {"To update you identified?"});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"To update you identified?"});
     EXPECT_EQ(test::ReadFile(dir.Path() + "Kelvane"), oldProgram);
 
     dialogs.dialogs.boxes.clear();
     TfrmUpdate form({dir.Path(), test::TestHttpServer::DownUrl("Update.xml")});
     RunUpdater(form);
-    EXPECT_EQ(Texts(), std::vector<std::string> {"Connects to the server failure!"});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Connects to the server failure!"});
     EXPECT_EQ(dialogs.dialogs.boxes[0].kind, MsgKind::Error);
 }
 
@@ -186,7 +187,7 @@ TEST_F(UpdaterTest, AStalledServerEndsTheRun)
     TfrmUpdate form({dir.Path(), server.Url("Update.xml")});
     form.Downloader().limits.stallMs = 300;
     RunUpdater(form);
-    EXPECT_EQ(Texts(), std::vector<std::string> {"Access to the upgrade file failure!"});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Access to the upgrade file failure!"});
     EXPECT_EQ(test::ReadFile(dir.Path() + "Kelvane"), oldProgram);
 }
 
@@ -195,7 +196,7 @@ TEST_F(UpdaterTest, ClosingDuringADownloadAsksAndOnYesEndsTheRun)
     const std::string big(200000, 'k');
     package = test::Compressed(big) + std::string(60000, '\0');
     server.Set("soft/Kelvane.pkg", {200, QByteArray::fromStdString(package), -1, false, 2000});
-    auto form = std::make_unique<TfrmUpdate>(UpdaterContext {dir.Path(), server.Url("Update.xml")});
+    auto form = std::make_unique<TfrmUpdate>(UpdaterContext{dir.Path(), server.Url("Update.xml")});
     std::string countAtNo;
     // Close twice while the package arrives: No lets it go on, Yes ends it.
     dialogs.dialogs.answers = {MsgResult::No, MsgResult::Yes};
@@ -206,8 +207,8 @@ TEST_F(UpdaterTest, ClosingDuringADownloadAsksAndOnYesEndsTheRun)
     QTimer::singleShot(400, form.get(), [&] { form->close(); });
     form->show();
     ASSERT_TRUE(WaitFor([&] { return !form->isVisible(); }));
-    EXPECT_EQ(Texts(), (std::vector<std::string> {"File not download Completed, Aborted?",
-                                                  "File not download Completed, Aborted?"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"File not download Completed, Aborted?",
+                                                 "File not download Completed, Aborted?"}));
     EXPECT_TRUE(form->AbortRequested);
     EXPECT_FALSE(form->Running());
     EXPECT_NE(Cell(*form, 1, 1), countAtNo); // the download went on after No

@@ -16,6 +16,9 @@ TShowLiveUpdateForm::TShowLiveUpdateForm(QWidget* parent) : QDialog(parent)
     setWindowTitle("Live Update");
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(380, 166);
+    // The check waits for the server while events are served: nothing else
+    // of the program may be used meanwhile.
+    setWindowModality(Qt::ApplicationModal);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xFD, 0xFD, 0xFD)); // colour value 16645629
