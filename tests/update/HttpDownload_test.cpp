@@ -21,7 +21,7 @@ TEST(HttpDownload, WritesTheTargetOnlyForAWholeAnswer)
     const std::string target = dir.Write("target", "old");
 
     HttpDownloader http;
-    http.limits.stallMs = 300;
+    http.limits.stallMs = 1000;
     std::vector<int64_t> progress;
     int64_t announced = 0;
     http.onBegin = [&](int64_t total) { announced = total; };

@@ -69,13 +69,16 @@ TEST(ProcessControl, KillsWhatIgnoresTheRequestToEnd)
     const std::string program = dir.Path() + "Kelvane";
     std::filesystem::copy_file("/bin/sh", program);
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const std::string ready = dir.Path() + "trapped";
+    const std::string script = "trap '' TERM; : > '" + ready + "'; while :; do sleep 1; done";
     pid_t pid = ::fork();
     if (pid == 0) {
-        ::execl(program.c_str(), program.c_str(), "-c", "trap '' TERM; while :; do sleep 1; done", nullptr);
+        ::execl(program.c_str(), program.c_str(), "-c", script.c_str(), nullptr);
         ::_exit(127);
     }
     ASSERT_TRUE(Appears(program, pid));
-    ::usleep(100000); // let the shell set its trap
+    for (int i = 0; i < 500 && !std::filesystem::exists(ready); ++i)
+        ::usleep(10000);
     StopProcesses(program, 300);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);

@@ -105,7 +105,7 @@ TEST_F(UpdateCheckTest, AServerThatIsDownOrStallsEndsTheCheckQuietly)
     server.Set("Update.xml", {200, QByteArray(4000, ' '), 100});
     for (std::string url : {test::TestHttpServer::DownUrl("Update.xml"), server.Url("Update.xml")}) {
         UpdateCheck check({dir.Path(), url, "1.0.0.0", "1.0.0.0"}, view, starter);
-        check.Downloader().limits.stallMs = 300;
+        check.Downloader().limits.stallMs = 1000;
         EXPECT_EQ(check.CheckForUpdates(true), CheckOutcome::KeepRunning);
     }
     EXPECT_TRUE(dialogs.dialogs.boxes.empty());

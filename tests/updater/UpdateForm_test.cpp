@@ -185,7 +185,7 @@ TEST_F(UpdaterTest, AStalledServerEndsTheRun)
 {
     server.Set("soft/Kelvane.pkg", {200, QByteArray::fromStdString(package), 10});
     TfrmUpdate form({dir.Path(), server.Url("Update.xml")});
-    form.Downloader().limits.stallMs = 300;
+    form.Downloader().limits.stallMs = 1000;
     RunUpdater(form);
     EXPECT_EQ(Texts(), std::vector<std::string>{"Access to the upgrade file failure!"});
     EXPECT_EQ(test::ReadFile(dir.Path() + "Kelvane"), oldProgram);
@@ -194,19 +194,28 @@ TEST_F(UpdaterTest, AStalledServerEndsTheRun)
 TEST_F(UpdaterTest, ClosingDuringADownloadAsksAndOnYesEndsTheRun)
 {
     const std::string big(200000, 'k');
-    package = test::Compressed(big) + std::string(60000, '\0');
+    package = test::Compressed(big) + std::string(200000, '\0');
     server.Set("soft/Kelvane.pkg", {200, QByteArray::fromStdString(package), -1, false, 2000});
     auto form = std::make_unique<TfrmUpdate>(UpdaterContext{dir.Path(), server.Url("Update.xml")});
-    std::string countAtNo;
     // Close twice while the package arrives: No lets it go on, Yes ends it.
     dialogs.dialogs.answers = {MsgResult::No, MsgResult::Yes};
-    QTimer::singleShot(150, form.get(), [&] {
-        form->close();
-        countAtNo = Cell(*form, 1, 1);
+    std::string countAtNo;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        std::string count = Cell(*form, 1, 1);
+        if (count.find("KB") == std::string::npos)
+            return;
+        if (countAtNo.empty()) {
+            countAtNo = count;
+            form->close();
+        } else if (count != countAtNo && dialogs.dialogs.boxes.size() == 1) {
+            form->close();
+        }
     });
-    QTimer::singleShot(400, form.get(), [&] { form->close(); });
+    watch.start(10);
     form->show();
     ASSERT_TRUE(WaitFor([&] { return !form->isVisible(); }));
+    watch.stop();
     EXPECT_EQ(Texts(), (std::vector<std::string>{"File not download Completed, Aborted?",
                                                  "File not download Completed, Aborted?"}));
     EXPECT_TRUE(form->AbortRequested);
