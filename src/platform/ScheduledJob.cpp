@@ -10,6 +10,7 @@
 #include <QProcess>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <unistd.h>
 
@@ -140,12 +141,27 @@ std::optional<ScheduleSettings> ScheduledJob::Load() const
     std::string text;
     if (!ReadWholeFile(TimerPath(), text))
         return std::nullopt;
+    return ScheduleFromTimerText(text);
+}
+
+std::optional<ScheduleSettings> ScheduleFromTimerText(const std::string& text)
+{
     IniDocument timer = IniDocument::Parse(text);
     ScheduleSettings settings;
-    std::string calendar = timer.ReadString("Timer", "OnCalendar", "");
+    // "*-*-* HH:MM" or "*-*-* HH:MM:SS", as the dialog writes it.
+    const std::string calendar = timer.ReadString("Timer", "OnCalendar", "");
+    const std::string prefix = "*-*-* ";
+    if (calendar.rfind(prefix, 0) != 0)
+        return std::nullopt;
     int hour = -1, minute = -1;
-    if (std::sscanf(calendar.c_str(), "*-*-* %d:%d", &hour, &minute) != 2 || hour < 0 || hour > 23 || minute < 0 ||
-        minute > 59)
+    const char* p = calendar.data() + prefix.size();
+    const char* end = calendar.data() + calendar.size();
+    auto [afterHour, hourError] = std::from_chars(p, end, hour);
+    if (hourError != std::errc() || afterHour == p || afterHour - p > 2 || afterHour == end || *afterHour != ':')
+        return std::nullopt;
+    auto [afterMinute, minuteError] = std::from_chars(afterHour + 1, end, minute);
+    if (minuteError != std::errc() || afterMinute - afterHour != 3 || (afterMinute != end && *afterMinute != ':') ||
+        hour < 0 || hour > 23 || minute < 0 || minute > 59)
         return std::nullopt;
     settings.hour = hour;
     settings.minute = minute;

@@ -51,6 +51,9 @@ private:
     std::string folder_;
 };
 
+// The settings a timer's text carries; nothing when it is not one of ours.
+std::optional<ScheduleSettings> ScheduleFromTimerText(const std::string& text);
+
 // Days since 1970-01-01 of a local date, counted at local noon.
 long long LocalDayNumber(const std::string& date);
 std::string TodayText();

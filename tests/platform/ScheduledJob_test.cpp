@@ -104,6 +104,22 @@ TEST(ScheduledJob, RunsOnEveryNthDayFromTheStartDate)
     }
 }
 
+TEST(ScheduledJob, ReadsOnlyTimersOfItsOwnShape)
+{
+    auto timer = [](const std::string& calendar, const std::string& days) {
+        return "[Timer]\nOnCalendar=" + calendar + "\nX-Kelvane-DayIncrement=" + days + "\n";
+    };
+    std::optional<ScheduleSettings> read = ScheduleFromTimerText(timer("*-*-* 7:05", "40"));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->hour, 7);
+    EXPECT_EQ(read->minute, 5);
+    EXPECT_EQ(read->days, 31); // held to the dialog's range
+    EXPECT_EQ(ScheduleFromTimerText(timer("*-*-* 21:15:00", "-3"))->days, 1);
+    for (const char* calendar : {"daily", "*-*-* 24:00:00", "*-*-* 21:60", "*-*-* 99999999999:00", "*-*-* 21",
+                                 "*-*-* :15", "*-*-* 21:5", "Mon *-*-* 21:15", ""})
+        EXPECT_FALSE(ScheduleFromTimerText(timer(calendar, "1")).has_value()) << calendar;
+}
+
 TEST(ScheduledJob, RemoveTakesBothUnitsAway)
 {
     test::TempDir dir;
