@@ -29,7 +29,7 @@ ALLOWED = {
     "ui": ["widgets"],  # plus its own engine and what that may include
     "app": ENGINE_BASE + ["results", "scan", "tools/*", "history", "update", "widgets", "*/ui"],
     "cli": ENGINE_BASE + ["results", "scan", "tools/*", "history", "update"],
-    "updater": ["common", "platform", "update"],
+    "updater": ENGINE_BASE + ["update", "widgets"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -19,4 +19,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
   libglib2.0-bin trash-cli clang-format \
   clang libclang-rt-dev \
   scdoc librsvg2-bin desktop-file-utils appstream man-db \
-  libfreexl-dev libzip-dev libpugixml-dev python3-openpyxl python3-xlwt
+  libfreexl-dev libzip-dev libpugixml-dev python3-openpyxl python3-xlwt \
+  libsodium-dev systemd

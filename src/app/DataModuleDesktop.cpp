@@ -1,14 +1,28 @@
 #include "app/DataModuleDesktop.h"
 
+#include "app/Startup.h"
 #include "core/Settings.h"
+#include "platform/AppPaths.h"
+#include "update/UpdateSettings.h"
+#include "update/ui/LiveUpdateForm.h"
 #include "widgets/ImageListsSkin.h"
 
 namespace kvl {
 
-std::function<void()>& TDM::SilentUpdateCheck()
+CheckOutcome TDM::CheckForUpdates(bool interactive)
 {
-    static std::function<void()> check;
-    return check;
+    // Downloads serve events, so a second request could arrive meanwhile.
+    static bool checking = false;
+    if (checking)
+        return CheckOutcome::KeepRunning;
+    checking = true;
+    struct Done {
+        ~Done() { checking = false; }
+    } done;
+    LiveUpdateView view;
+    DetachedUpdaterStarter starter;
+    UpdateCheck check({ExeFolder(), UpdateUrl(SettingsFile()), ProgramVersion(), UpdaterVersion()}, view, starter);
+    return check.CheckForUpdates(interactive);
 }
 
 TDM::TDM()
@@ -20,8 +34,8 @@ TDM::TDM()
         for (int i = 0; i < ImageListCount(id); ++i)
             lists.Picture(id, i);
     SetDialogs(&dialogs_);
-    if (ProgramInfo().AutoUpdate && SilentUpdateCheck())
-        SilentUpdateCheck()();
+    if (ProgramInfo().AutoUpdate)
+        endProgram_ = CheckForUpdates(false) == CheckOutcome::EndProgram;
 }
 
 TDM::~TDM() { SetDialogs(nullptr); }

@@ -2,6 +2,7 @@
 
 #include "app/DataModuleDesktop.h"
 #include "app/MainWindow.h"
+#include "app/OptionsForm.h"
 #include "app/SplashWindow.h"
 #include "app/Startup.h"
 #include "core/Settings.h"
@@ -91,12 +92,24 @@ int RunKelvane(int argc, char** argv)
     auto splash = std::make_unique<TStartForm>();
     splash->ShowAtOnce();
     TDM dm;
+    if (dm.EndProgram())
+        return 0;
     if (!ProgramInfo().AutoUpdate)
         WaitPumping(1000);
     splash.reset();
 
     // Step 13.
     TDeleteDuplicatesForm form;
+    form.onUpdate = [&form] {
+        if (TDM::CheckForUpdates(true) == CheckOutcome::EndProgram)
+            form.close();
+    };
+    form.onOptions = [&form] {
+        TFormOptions options(&form);
+        options.exec();
+        if (options.EndProgram())
+            form.close();
+    };
     if (QScreen* screen = QGuiApplication::primaryScreen())
         form.move(screen->availableGeometry().center() - form.rect().center());
     form.show();

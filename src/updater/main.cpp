@@ -1,15 +1,27 @@
-// kvlUpdate: the updater. The download and replacement come with the update
-// work; until then it only carries its version and reports it.
+// kvlUpdate: the updater. It replaces the main program in its own folder
+// with the newer one offered in "Update.xml" and offers to start it.
 #include "common/VersionNote.h"
+#include "platform/AppPaths.h"
+#include "update/UpdateSettings.h"
+#include "updater/UpdateForm.h"
+#include "widgets/QtDialogs.h"
 
-#include <cstdio>
-#include <cstring>
+#include <QApplication>
+#include <QStyleFactory>
 
 KVL_EMBED_VERSION(KELVANE_VERSION_TEXT);
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0)
-        std::printf("kvlUpdate %s\n", KELVANE_VERSION_TEXT);
-    return 0;
+    kvl::SetPaths(kvl::ResolveAppPaths());
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("kvlUpdate");
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    kvl::QtDialogs dialogs;
+    kvl::SetDialogs(&dialogs);
+    kvl::TfrmUpdate form({kvl::ExeFolder(), kvl::UpdateUrl(kvl::SettingsFile())});
+    form.show();
+    int status = app.exec();
+    kvl::SetDialogs(nullptr);
+    return status;
 }

@@ -1,0 +1,12 @@
+#pragma once
+// Putting a verified program file in place of an installed one.
+#include <string>
+
+namespace kvl {
+
+// Writes source's bytes beside target, flushes them, gives them target's
+// mode bits (0755 for a new program) and renames them over target. On any
+// failure target is left whole and false is returned.
+bool InstallProgramFile(const std::string& source, const std::string& target);
+
+} // namespace kvl
