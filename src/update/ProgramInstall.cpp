@@ -1,8 +1,10 @@
 #include "update/ProgramInstall.h"
 
 #include "common/AtomicFile.h"
+#include "platform/AppPaths.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kvl {
 
@@ -17,6 +19,11 @@ bool InstallProgramFile(const std::string& source, const std::string& target)
     if (!AtomicWriteFile(target, bytes))
         return false;
     return existed || ::chmod(target.c_str(), 0755) == 0;
+}
+
+bool CanReplacePrograms(const std::string& exeFolder)
+{
+    return !IsInstalledCopy(exeFolder) && ::access(exeFolder.c_str(), W_OK) == 0;
 }
 
 } // namespace kvl

@@ -9,4 +9,9 @@ namespace kvl {
 // failure target is left whole and false is returned.
 bool InstallProgramFile(const std::string& source, const std::string& target);
 
+// False for programs this copy may not replace: a copy installed under a
+// prefix (the package manager owns it and updates it) or a folder this user
+// cannot write.
+bool CanReplacePrograms(const std::string& exeFolder);
+
 } // namespace kvl

@@ -91,6 +91,12 @@ bool UpdateCheck::UpdateUpdater()
 CheckOutcome UpdateCheck::CheckForUpdates(bool interactive)
 {
     failed_ = false;
+    // The package manager updates an installed copy; its folder is not ours.
+    if (!CanReplacePrograms(context_.exeFolder)) {
+        if (interactive)
+            Dialogs().MessageBox(kInstalledCopyText, "Kelvane", MsgKind::Information);
+        return CheckOutcome::KeepRunning;
+    }
     if (interactive)
         view_.ShowChecking();
     int result = ReadUpdateInfo();

@@ -9,6 +9,10 @@
 
 namespace kvl {
 
+// What "Check for Update" says in a copy the package manager keeps.
+inline constexpr const char* kInstalledCopyText =
+    "This copy of Kelvane is kept up to date by the system's package manager.";
+
 // The "Live Update" window, shown while a check runs.
 class ILiveUpdateView {
 public:

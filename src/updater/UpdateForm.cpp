@@ -192,6 +192,11 @@ TfrmUpdate::Step TfrmUpdate::Run()
     PB_Whole->setValue(0);
     btnUpdate->setEnabled(false);
 
+    // Nothing is fetched or written beside a copy that is not ours to replace.
+    if (!CanReplacePrograms(context_.exeFolder)) {
+        Dialogs().MessageBox("Application upgrade failure!", "Kelvane", MsgKind::Error);
+        return Step::Next;
+    }
     const std::string folder = context_.exeFolder + kUpdateFolderName;
     if (!MakeFolders(folder)) {
         Dialogs().MessageBox("Can not create directory!", "Error", MsgKind::Error);

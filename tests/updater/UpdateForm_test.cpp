@@ -181,6 +181,19 @@ TEST_F(UpdaterTest, NoOrAServerDownLeavesTheProgramAlone)
     EXPECT_EQ(dialogs.dialogs.boxes[0].kind, MsgKind::Error);
 }
 
+TEST_F(UpdaterTest, AnInstalledCopyIsLeftToThePackageManager)
+{
+    // bin/ beside share/applications/ with the desktop entry: what cmake --install makes.
+    dir.Write("prefix/share/applications/org.kelvane.Kelvane.desktop", "[Desktop Entry]\n");
+    dir.Write("prefix/bin/Kelvane", oldProgram);
+    TfrmUpdate form({dir.Path() + "prefix/bin/", server.Url("Update.xml")});
+    RunUpdater(form);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Application upgrade failure!"});
+    EXPECT_EQ(test::ReadFile(dir.Path() + "prefix/bin/Kelvane"), oldProgram);
+    EXPECT_FALSE(fs::exists(dir.Path() + "prefix/bin/update"));
+    EXPECT_EQ(server.Requests("Update.xml"), 0);
+}
+
 TEST_F(UpdaterTest, AStalledServerEndsTheRun)
 {
     server.Set("soft/Kelvane.pkg", {200, QByteArray::fromStdString(package), 10});
