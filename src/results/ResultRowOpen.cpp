@@ -51,8 +51,12 @@ bool OpensOnDoubleClick(const std::string& path)
 ShellOutcome OpenResultRow(const SessionState& state, size_t index, IShell& shell)
 {
     // Rows that are no files (mails, contacts) are opened by their own tool.
-    if (state.Results && !state.Results->CaptionsArePaths())
-        return index < state.ResultRows.size() && state.Results->OpenItem(state.ResultRows[index], shell);
+    if (state.Results && !state.Results->CaptionsArePaths()) {
+        if (index >= state.ResultRows.size() || state.ResultRows[index].RowKind == rkHeader)
+            return {};
+        return Asked(state.Results->OpenItem(state.ResultRows[index], shell),
+                     "The item could not be opened: no program on this desktop answered.");
+    }
     const std::string path = CaptionPath(state, index);
     if (path.empty() || !IsRegularFile(path))
         return {};
