@@ -2,7 +2,6 @@
 // boxes, one scan log per scan, reaching a folder, ticking by place and the
 // enlarged window's list.
 #include "app/MainWindow.h"
-#include "app/QtDialogs.h"
 #include "app/ResultPage.h"
 #include "app/ZoomInWindow.h"
 #include "core/Settings.h"
@@ -11,6 +10,7 @@
 #include "results/ui/ResultListItemModel.h"
 #include "scan/ui/DriveTreeView.h"
 #include "widgets/PictureButtonWidget.h"
+#include "widgets/QtDialogs.h"
 
 #include "TestSupport.h"
 #include "app/ScanWindowFixture.h"
