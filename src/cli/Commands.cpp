@@ -11,15 +11,15 @@ const std::vector<Command>& Commands()
 {
     static const std::vector<Command> commands{
         {"scan", "duplicate files in folders (the default)", RunFileScan},
+        {"mail", "duplicate mails of a Maildir or an Outlook Express store", RunMailScan},
+        {"contacts", "duplicate contacts of a vCard folder", RunContactScan},
+        {"junk", "junk files: the fixed categories and junk file types in folders", RunJunkScan},
+        {"sync", "compare two folder trees and synchronise them", RunSync},
+        {"compare", "compare two files on seven properties", RunCompare},
+        {"sheet", "duplicate rows in a workbook or CSV file", RunSheetScan},
         {"reopen", "a scan log's result list, as the History window reopens it", RunReopen},
         {"history", "the scan logs, removals or deleted bookmarks the History window lists", RunHistory},
         {"restore", "puts the files of a removal record back", RunRestore},
-        {"sheet", "duplicate rows in a workbook or CSV file", RunSheetScan},
-        {"junk", "junk files: the fixed categories and junk file types in folders", RunJunkScan},
-        {"mail", "duplicate mails of a Maildir or an Outlook Express store", RunMailScan},
-        {"contacts", "duplicate contacts of a vCard folder", RunContactScan},
-        {"sync", "compare two folder trees and synchronise them", RunSync},
-        {"compare", "compare two files on seven properties", RunCompare},
     };
     return commands;
 }

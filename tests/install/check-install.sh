@@ -52,4 +52,20 @@ out=$("$prefix/bin/kelvane-scan" --mode content --format fdupes --log "$work/tre
 [ -z "$(ls -A "$prefix/bin" | grep -v -e '^Kelvane$' -e '^kelvane-scan$' -e '^kvlUpdate$')" ] \
     || fail "the installed copy wrote into its own folder: $(ls "$prefix/bin")"
 ls "$XDG_DATA_HOME/Kelvane/logs/" | grep -q . || fail "no scan log in \$XDG_DATA_HOME/Kelvane/logs"
+
+# Every tool and the history from the installed copy.
+scan=$prefix/bin/kelvane-scan
+log=$(ls "$XDG_DATA_HOME"/Kelvane/logs/*.log | head -1)
+"$scan" history scans | grep -q . || fail "history scans lists nothing"
+[ "$("$scan" reopen --format fdupes "$log" | grep -c x.txt)" = 2 ] || fail "reopen of $log"
+"$scan" sync "$work/tree/a" "$work/tree/b" >/dev/null || fail "sync"
+"$scan" compare "$work/tree/a/x.txt" "$work/tree/b/x.txt" >/dev/null || fail "compare"
+printf 'Name,Town\nAnn,Oslo\nann,Oslo\n' >"$work/people.csv"
+"$scan" sheet "$work/people.csv" --fields Name | grep -q "2 Records" || fail "sheet"
+mkdir -p "$work/cards" "$work/mail/cur" "$work/mail/new" "$work/tmp"
+printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Jane;;;\r\nEND:VCARD\r\n' >"$work/cards/a.vcf"
+cp "$work/cards/a.vcf" "$work/cards/b.vcf"
+"$scan" contacts --vcards "$work/cards" --mode name | grep -q "a.vcf\|b.vcf\|Jane" || fail "contacts"
+"$scan" mail --maildir "$work/mail" --mode subject >/dev/null || fail "mail"
+TMPDIR=$work/tmp "$scan" junk --category 4 >/dev/null || fail "junk"
 echo "check-install: ok"
