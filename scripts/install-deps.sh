@@ -17,4 +17,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
   imagemagick ffmpeg python3 \
   fdupes jdupes rmlint hyperfine \
   libglib2.0-bin trash-cli clang-format \
-  clang libclang-rt-dev
+  clang libclang-rt-dev \
+  firefox-esr

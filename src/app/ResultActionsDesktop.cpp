@@ -1,5 +1,6 @@
 #include "app/ResultActionsDesktop.h"
 
+#include "app/BookmarkPage.h"
 #include "app/DeleteProcessPage.h"
 #include "app/ExportDialog.h"
 #include "app/MainWindow.h"
@@ -16,6 +17,7 @@ void ConnectResultActions(TDeleteDuplicatesForm& form)
     QObject::connect(form.ExportButton, &TPictureButton::clicked, f, [f] { ExportButtonClick(*f); });
     QObject::connect(form.ZoomInButton, &TPictureButton::clicked, f, [f] { ZoomInButtonClick(*f); });
     ConnectEraseRun(form);
+    ConnectBookmarkRun(form);
 }
 
 } // namespace kvl

@@ -97,7 +97,11 @@ FinishReport RemoveDuplicates(SessionState& state, DeletionOption option, const 
         removalFolder = MakeRemovalFolder(folder, state.ScanObject, DateTimeNow());
     state.RunState = rsFinished;
     RemovalRunControl run(state, interrupted);
-    RemoveTickedRows(state, run, option, removalFolder, report);
+    // Rows that are not files (bookmarks, ...) go through their tool's own remover.
+    if (std::unique_ptr<IRowRemover> own = state.Results ? state.Results->MakeRowRemover(state) : nullptr)
+        RemoveTickedRows(state, run, *own, false, report);
+    else
+        RemoveTickedRows(state, run, option, removalFolder, report);
     return report;
 }
 

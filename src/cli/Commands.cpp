@@ -8,6 +8,7 @@ const std::vector<Command>& Commands()
 {
     static const std::vector<Command> commands{
         {"scan", "duplicate files in folders (the default)", RunFileScan},
+        {"bookmarks", "duplicate bookmarks in the browsers' stores", RunBookmarkScan},
     };
     return commands;
 }

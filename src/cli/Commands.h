@@ -25,5 +25,7 @@ int RunCommand(int argc, char** argv);
 
 // The file scan (the default command).
 int RunFileScan(int argc, char** argv);
+// Duplicate bookmarks of the browsers (`kelvane-scan bookmarks ...`).
+int RunBookmarkScan(int argc, char** argv);
 
 } // namespace kvl::cli
