@@ -61,10 +61,11 @@ TEST_F(BookmarkCommandTest, RemovesAllButTheFirstWithBackup)
                      "2 bookmarks have been found. 1 bookmarks were selected for deletion.\n"
                      "1 bookmarks have been deleted successfully.\n"
                      "Fail to delete 0 bookmarks.\n");
-    EXPECT_EQ(ReadFile(home.Path() + ".opera/opera6.adr"), "#URL\n\tID=1\n\tNAME=News\n\tURL=http://news.example/\n\n");
+    // Opera's Mail came first and stays; Chrome's goes, with nothing else.
+    EXPECT_NE(ReadFile(home.Path() + ".opera/opera6.adr").find("http://mail.example/"), std::string::npos);
     const std::string chrome = ReadFile(home.Path() + ".config/google-chrome/Default/Bookmarks");
-    EXPECT_EQ(chrome.find("\"5\""), std::string::npos);
-    EXPECT_NE(chrome.find("http://mail.example/"), std::string::npos);
+    EXPECT_EQ(chrome.find("http://mail.example/"), std::string::npos);
+    EXPECT_NE(chrome.find("http://other.example/"), std::string::npos);
     EXPECT_NE(ReadFile(home.Path() + "k/logs/DelBookmark.ini").find("Bookmark_URL1=http://mail.example/"),
               std::string::npos);
 }

@@ -152,6 +152,7 @@ TEST(BookmarkFirefox, DeletingADuplicateKeepsTheProfileSound)
     // Firefox started again takes the database as it is (a corrupt one it would rename).
     {
         std::remove((profile + "sessionCheckpoints.json").c_str());
+        std::remove((profile + "user.js").c_str()); // it would ask for the import again
         Firefox firefox(home.Path(), profile);
         ASSERT_TRUE(WaitFor(
             [&] {
