@@ -12,7 +12,10 @@ StoreLines StoreLines::Split(std::string_view text)
 {
     StoreLines s;
     s.lastEnded = text.empty() || text.back() == '\n';
-    bool first = true;
+    // The first line's end is the file's; only in a CR LF file is a line's CR part of its end.
+    const size_t firstEnd = text.find('\n');
+    if (firstEnd != std::string_view::npos && firstEnd > 0 && text[firstEnd - 1] == '\r')
+        s.eol = "\r\n";
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);
@@ -20,13 +23,8 @@ StoreLines StoreLines::Split(std::string_view text)
         if (!ended)
             end = text.size();
         std::string_view line = text.substr(at, end - at);
-        if (ended && !line.empty() && line.back() == '\r') {
+        if (ended && s.eol.size() == 2 && !line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-            if (first)
-                s.eol = "\r\n";
-        }
-        if (ended)
-            first = false;
         s.lines.emplace_back(line);
         at = end + 1;
     }

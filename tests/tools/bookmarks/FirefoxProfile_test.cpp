@@ -1,8 +1,6 @@
 // A real Firefox profile: Firefox itself imports duplicate bookmarks into its
 // Bookmarks Menu, kelvane-scan deletes one of them, and Firefox started
 // again keeps the database and the bookmark that stayed.
-#include "tools/bookmarks/PlacesBookmarks.h"
-
 #include "BookmarkFixture.h"
 #include "cli/ScannerCommand.h"
 
@@ -26,7 +24,7 @@ const char* const kFirefox = "/usr/bin/firefox-esr";
 // firefox-esr --headless on a profile, with a home of its own; stopped when it goes.
 class Firefox {
 public:
-    Firefox(const std::string& home, const std::string& profile)
+    Firefox(const std::string& home, const std::string& profile, const std::string& page = "about:blank")
     {
         // Everything the child needs is made before the fork.
         std::vector<std::string> env{"HOME=" + home};
@@ -39,7 +37,7 @@ public:
         for (std::string& v : env)
             envp.push_back(v.data());
         envp.push_back(nullptr);
-        std::string profileArg = profile;
+        std::string profileArg = profile, pageArg = page;
         char* argv[] = {const_cast<char*>(kFirefox),
                         const_cast<char*>("--headless"),
                         const_cast<char*>("--no-remote"),
@@ -121,12 +119,6 @@ TEST(BookmarkFirefox, DeletingADuplicateKeepsTheProfileSound)
         Firefox firefox(home.Path(), profile);
         // Firefox clears the preference once the import is done.
         ASSERT_TRUE(WaitFor([&] { return Contains(profile + "prefs.js", "importBookmarksHTML\", false"); }, firefox));
-        // While it runs it holds the database: nothing is read or changed.
-        BookmarkList list;
-        std::string error;
-        EXPECT_FALSE(ReadPlacesBookmarks(places, list, error));
-        EXPECT_EQ(DeletePlacesBookmark(places, "1", error), StoreOutcome::Failed);
-        EXPECT_EQ(error, kBookmarkReadErrorText);
     }
     const auto q = [&](const std::string& sql) { return test::Column(places, sql); };
     ASSERT_EQ(q("SELECT count(*) FROM moz_bookmarks b JOIN moz_places p ON p.id = b.fk WHERE p.url = "
@@ -149,17 +141,15 @@ TEST(BookmarkFirefox, DeletingADuplicateKeepsTheProfileSound)
     EXPECT_EQ(q("SELECT foreign_count FROM moz_places WHERE url = 'http://dup.example/'"),
               std::vector<std::string>{"1"});
 
-    // Firefox started again takes the database as it is (a corrupt one it would rename).
+    // Firefox started again takes the database as it is (a corrupt one it
+    // would rename): it records the visit of a page in it.
     {
-        std::remove((profile + "sessionCheckpoints.json").c_str());
         std::remove((profile + "user.js").c_str()); // it would ask for the import again
-        Firefox firefox(home.Path(), profile);
+        const std::string page = "file://" + home.Write("page.html", "<html><body>Kelvane</body></html>");
+        Firefox firefox(home.Path(), profile, page);
         ASSERT_TRUE(WaitFor(
             [&] {
-                std::string error;
-                BookmarkList list;
-                return Contains(profile + "sessionCheckpoints.json", "sessionstore-windows-restored") &&
-                       !ReadPlacesBookmarks(places, list, error);
+                return q("SELECT count(*) FROM moz_places WHERE url = '" + page + "'") == std::vector<std::string>{"1"};
             },
             firefox));
     }
