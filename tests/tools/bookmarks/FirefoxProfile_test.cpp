@@ -43,7 +43,7 @@ public:
                         const_cast<char*>("--no-remote"),
                         const_cast<char*>("--profile"),
                         profileArg.data(),
-                        const_cast<char*>("about:blank"),
+                        pageArg.data(),
                         nullptr};
         const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
         pid_ = ::fork();
