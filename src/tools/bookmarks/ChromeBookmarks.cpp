@@ -92,9 +92,11 @@ bool ParseChromeBookmarks(const std::string& bytes, BookmarkList& list, std::str
     for (const QString& key : roots.keys())
         if (!order.contains(key))
             order.append(key);
+    // The roots are folders; only the nodes in them are bookmarks.
     for (const QString& key : order)
-        if (roots.value(key).isObject())
-            Collect(roots.value(key).toObject(), list);
+        for (const QJsonValue& child : roots.value(key).toObject().value("children").toArray())
+            if (child.isObject())
+                Collect(child.toObject(), list);
     return true;
 }
 
