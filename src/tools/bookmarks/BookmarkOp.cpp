@@ -71,6 +71,11 @@ StoreOutcome TBookmarkOp::DeleteFrom(int kind, const std::string& store, const s
 {
     if (kind == bkIE)
         return DeleteFavorite(store, folder, id, error);
+    // A running Firefox keeps its own picture of the profile's bookmarks: it is not edited under it.
+    if ((kind == bkFirefox2 || kind == bkFirefox3) && FirefoxRunsOn(FirefoxProfileFolder())) {
+        error = kBookmarkReadErrorText;
+        return StoreOutcome::Failed;
+    }
     if (kind == bkFirefox3)
         return DeletePlacesBookmark(store, id, error);
     std::string bytes;

@@ -6,6 +6,8 @@
 #include "tools/bookmarks/StoreText.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <pwd.h>
@@ -115,6 +117,23 @@ std::string FirefoxProfileFolder()
     }
     std::sort(names.begin(), names.end());
     return names.empty() ? std::string() : root + names.front() + "/";
+}
+
+bool FirefoxRunsOn(const std::string& profileFolder)
+{
+    char target[256];
+    const ssize_t n = ::readlink((WithSlash(profileFolder) + "lock").c_str(), target, sizeof target - 1);
+    if (n <= 0)
+        return false;
+    const std::string text(target, size_t(n));
+    const size_t plus = text.rfind('+');
+    if (plus == std::string::npos)
+        return false;
+    char* end = nullptr;
+    const long pid = std::strtol(text.c_str() + plus + 1, &end, 10);
+    if (pid <= 0 || !end || *end != 0)
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 std::string BookmarkFilePath(int kind)

@@ -16,6 +16,11 @@ std::string FavoritesFolder();
 // else the first folder matching "*.default*".
 std::string FirefoxProfileFolder();
 
+// Whether a running Firefox has the profile open: its "lock" link names
+// the process ("host:+pid"), and that process is alive. A lock left by a
+// Firefox that was killed does not count.
+bool FirefoxRunsOn(const std::string& profileFolder);
+
 // The store of a browser kind (1 to 6): the Favorites folder for kind 1,
 // else the file, only when it exists as a regular file. Empty otherwise.
 std::string BookmarkFilePath(int kind);

@@ -2,10 +2,12 @@
 #include "tools/bookmarks/BookmarkStores.h"
 
 #include "tools/bookmarks/BookmarkInfo.h"
+#include "tools/bookmarks/BookmarkOp.h"
 
 #include "BookmarkFixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kvl {
@@ -80,6 +82,29 @@ TEST(BookmarkStores, StoreFilesOnlyWhenTheyAreRegularFiles)
     EXPECT_EQ(BookmarkFilePath(bkIE), "");
     home.dir.Mkdir("wine2/drive_c/users/tester/Favorites");
     EXPECT_EQ(BookmarkFilePath(bkIE), home.Home() + "wine2/drive_c/users/tester/Favorites/");
+}
+
+TEST(BookmarkStores, ARunningFirefoxIsToldByItsLiveLock)
+{
+    BookmarkHome home;
+    const std::string profile = home.Profile();
+    home.Write(".mozilla/firefox/p.default/places.sqlite", "");
+    EXPECT_FALSE(FirefoxRunsOn(profile));
+    // This process stands for the running Firefox.
+    ASSERT_EQ(::symlink(("127.0.1.1:+" + std::to_string(::getpid())).c_str(), (profile + "lock").c_str()), 0);
+    EXPECT_TRUE(FirefoxRunsOn(profile));
+    TBookmarkOp op;
+    std::string reason;
+    EXPECT_FALSE(op.DeleteBookmark(bkFirefox3, "1", "", &reason));
+    EXPECT_EQ(reason, kBookmarkReadErrorText);
+    // A lock left behind by a Firefox that is gone.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    std::remove((profile + "lock").c_str());
+    ASSERT_EQ(::symlink(("127.0.1.1:+" + std::to_string(gone)).c_str(), (profile + "lock").c_str()), 0);
+    EXPECT_FALSE(FirefoxRunsOn(profile));
 }
 
 } // namespace

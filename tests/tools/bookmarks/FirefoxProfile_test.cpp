@@ -3,6 +3,7 @@
 // again keeps the database and the bookmark that stayed.
 #include "BookmarkFixture.h"
 #include "cli/ScannerCommand.h"
+#include "tools/bookmarks/BookmarkStores.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,9 @@ TEST(BookmarkFirefox, DeletingADuplicateKeepsTheProfileSound)
         Firefox firefox(home.Path(), profile);
         // Firefox clears the preference once the import is done.
         ASSERT_TRUE(WaitFor([&] { return Contains(profile + "prefs.js", "importBookmarksHTML\", false"); }, firefox));
+        EXPECT_TRUE(FirefoxRunsOn(profile)); // so nothing is deleted under it
     }
+    EXPECT_FALSE(FirefoxRunsOn(profile));
     const auto q = [&](const std::string& sql) { return test::Column(places, sql); };
     ASSERT_EQ(q("SELECT count(*) FROM moz_bookmarks b JOIN moz_places p ON p.id = b.fk WHERE p.url = "
                 "'http://dup.example/' AND b.parent = 2"),
