@@ -1,6 +1,10 @@
 #include "app/BookmarkPage.h"
 
 #include "app/CriteriaPageWidget.h"
+#include "app/MainWindow.h"
+#include "app/ScanProcessPage.h"
+#include "core/Dialogs.h"
+#include "tools/bookmarks/BookmarkResults.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -97,5 +101,45 @@ TBookmarkPage::TBookmarkPage(QWidget* parent) : QWidget(parent)
 }
 
 int16_t TBookmarkPage::ScanCaseOfMode() const { return rbBMUrl->isChecked() ? 13 : 12; }
+
+BookmarkScanSettings TBookmarkPage::Settings() const
+{
+    BookmarkScanSettings s;
+    for (int k = 0; k < kBrowserKinds && k < chklstBrowser->count(); ++k)
+        s.browsers[size_t(k)] = chklstBrowser->item(k)->checkState() == Qt::Checked;
+    s.scanCase = ScanCaseOfMode();
+    s.similarityTicked = cbBMSimilarity->isChecked();
+    s.similarity = sedBMSimilarity->value();
+    s.otherRequired = cbBMSecond->isChecked();
+    return s;
+}
+
+void ConnectBookmarkRun(TDeleteDuplicatesForm& form)
+{
+    TDeleteDuplicatesForm* f = &form;
+    form.SetToolScan(soBookmark,
+                     {[f] {
+                          const BookmarkScanSettings settings = f->bookmarkPage->Settings();
+                          if (!settings.AnyBrowser()) {
+                              Dialogs().MessageBox("You haven't checked the browser.", "KVL", MsgKind::Information);
+                              return false;
+                          }
+                          f->State().ScanCase = settings.scanCase;
+                          return true;
+                      },
+                      [f] {
+                          const BookmarkScanSettings settings = f->bookmarkPage->Settings();
+                          SessionState& state = f->State();
+                          auto results = std::make_unique<BookmarkResults>(settings.scanCase, settings.otherRequired,
+                                                                           settings.Threshold());
+                          QCheckBox* backup = f->bookmarkPage->cbBackup;
+                          results->SetBackupQuery([backup] { return backup->isChecked(); });
+                          BookmarkMatcher& matcher = results->Matcher();
+                          state.Results = std::move(results);
+                          ScanBookmarks(settings, f->Run(), matcher, [](int, const std::string&) {
+                              Dialogs().MessageBox(kBookmarkReadErrorText, kBookmarkReadErrorTitle, MsgKind::Warning);
+                          });
+                      }});
+}
 
 } // namespace kvl

@@ -1,6 +1,8 @@
 #pragma once
 // The "Bookmark" page: the browsers to search, the scan option and the
 // "also have" conditions.
+#include "tools/bookmarks/BookmarkMatch.h"
+
 #include <QWidget>
 
 #include <cstdint>
@@ -12,6 +14,8 @@ class QRadioButton;
 class QSpinBox;
 
 namespace kvl {
+
+class TDeleteDuplicatesForm;
 
 class TBookmarkPage : public QWidget {
     Q_OBJECT
@@ -28,6 +32,12 @@ public:
 
     // 12 by name, 13 by URL.
     int16_t ScanCaseOfMode() const;
+    // The browsers ticked and the options, as the scan reads them.
+    BookmarkScanSettings Settings() const;
 };
+
+// The Bookmark tool's part of Scan Now: the browser check, then the scan
+// into the window's result list; the removal reads the backup box when it starts.
+void ConnectBookmarkRun(TDeleteDuplicatesForm& form);
 
 } // namespace kvl

@@ -1,5 +1,6 @@
 #include "app/ResultActionsDesktop.h"
 
+#include "app/BookmarkPage.h"
 #include "app/DeleteProcessPage.h"
 #include "app/ExportDialog.h"
 #include "app/MainWindow.h"
@@ -20,6 +21,7 @@ void ConnectResultActions(TDeleteDuplicatesForm& form)
     ConnectEraseRun(form);
     ConnectOutlookRun(form);
     ConnectSyncTool(form);
+    ConnectBookmarkRun(form);
 }
 
 } // namespace kvl

@@ -2,6 +2,7 @@
 
 #include "core/SessionState.h"
 #include "scan/FileResults.h"
+#include "tools/bookmarks/BookmarkResults.h"
 
 namespace kvl {
 
@@ -101,13 +102,7 @@ ToolSetup ToolSetupOf(int32_t tool)
         s.selectAll = "Select All Junk Files";
         break;
     case soBookmark:
-        s.columns = {{"Bookmark Name/URL", L, 310},
-                     {"Browser", C, 60},
-                     {"Similarity", C, 55},
-                     {"Description", L, 165},
-                     {"Group", C, 43},
-                     {"ResultFlag", C, 0},
-                     {"ID", C, 0}};
+        s.columns = BookmarkResultColumns();
         s.resultBottomHeight = 80;
         s.bookmarkTitle = "Bookmark Cleaner scan and clean duplicate bookmarks of browsers. \rSupport Internet "
                           "Explorer, Firefox, Opera, Chrome, Maxthon and many other mainstream browser "

@@ -13,6 +13,7 @@ const std::vector<Command>& Commands()
         {"scan", "duplicate files in folders (the default)", RunFileScan},
         {"mail", "duplicate mails of a Maildir or an Outlook Express store", RunMailScan},
         {"contacts", "duplicate contacts of a vCard folder", RunContactScan},
+        {"bookmarks", "duplicate bookmarks in the browsers' stores", RunBookmarkScan},
         {"junk", "junk files: the fixed categories and junk file types in folders", RunJunkScan},
         {"sync", "compare two folder trees and synchronise them", RunSync},
         {"compare", "compare two files on seven properties", RunCompare},

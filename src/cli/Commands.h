@@ -39,5 +39,7 @@ int RunContactScan(int argc, char** argv);
 // Folder synchronisation and the two-file compare (SyncCommand.cpp).
 int RunSync(int argc, char** argv);
 int RunCompare(int argc, char** argv);
+// Duplicate bookmarks of the browsers (`kelvane-scan bookmarks ...`).
+int RunBookmarkScan(int argc, char** argv);
 
 } // namespace kvl::cli

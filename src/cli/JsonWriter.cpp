@@ -19,8 +19,10 @@ namespace {
 
 class JsonWriter : public ResultWriter {
 public:
-    void Write(const SessionState& state, const ResultSummary&, std::FILE* out) override
+    void Write(const SessionState& state, const ResultSummary& summary, std::FILE* out) override
     {
+        if (WriteBookmarkJson(state, summary, out))
+            return;
         std::fprintf(out, "{\"scanObject\":%d,\"scanCase\":%d,\"groups\":[", int(state.ScanObject),
                      int(state.ScanCase));
         bool firstGroup = true;

@@ -28,6 +28,9 @@ std::unique_ptr<ResultWriter> MakeOutlookJsonWriter();
 // text, fdupes or json; nullptr for another name.
 std::unique_ptr<ResultWriter> MakeResultWriter(const std::string& format, bool nulSeparated = false);
 
+// The JSON document of a bookmark result; false (nothing written) for another tool's.
+bool WriteBookmarkJson(const SessionState& state, const ResultSummary& summary, std::FILE* out);
+
 // A numbered group of the result rows: its header's index and its members'.
 struct RowGroup {
     int32_t groupId = 0;

@@ -85,8 +85,8 @@ TEST(MailOutlookResults, RemovalMovesTickedMailsAndOpenShowsThem)
     ASSERT_TRUE(Scan(s, {maildir, dir.Path() + "none", {}, {}}, 5).started);
     BuildResultRows(s, false);
     test::OpenedShell shell;
-    EXPECT_FALSE(OpenResultRow(s, 0, shell)); // a header opens nothing
-    EXPECT_TRUE(OpenResultRow(s, 1, shell));
+    EXPECT_EQ(OpenResultRow(s, 0, shell).kind, ShellOutcome::NotAsked); // a header opens nothing
+    EXPECT_EQ(OpenResultRow(s, 1, shell).kind, ShellOutcome::Done);
     ASSERT_EQ(shell.opened.size(), 1u);
     EXPECT_EQ(test::ReadFile(shell.opened[0]), test::ReadFile(maildir + "/new/1004.D.host"));
 
