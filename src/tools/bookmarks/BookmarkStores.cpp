@@ -1,6 +1,7 @@
 #include "tools/bookmarks/BookmarkStores.h"
 
 #include "platform/AppPaths.h"
+#include "platform/FirefoxRoots.h"
 #include "platform/IniFile.h"
 #include "tools/bookmarks/BookmarkInfo.h"
 #include "tools/bookmarks/StoreText.h"
@@ -49,19 +50,7 @@ std::string UserName()
     return user;
 }
 
-// The first of Firefox's profile roots that exists.
-std::string FirefoxRoot()
-{
-    const std::string home = Home();
-    if (home.empty())
-        return {};
-    for (const std::string& root :
-         {home + ".mozilla/firefox/", ConfigHome() + "mozilla/firefox/",
-          home + ".var/app/org.mozilla.firefox/.mozilla/firefox/", home + "snap/firefox/common/.mozilla/firefox/"})
-        if (IsDirectory(root))
-            return root;
-    return {};
-}
+std::string FirefoxRoot() { return ExistingFirefoxRoot(Home(), ConfigHome()); }
 
 std::string ProfilePath(const std::string& root, const std::string& path, bool relative)
 {

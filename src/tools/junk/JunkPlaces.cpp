@@ -2,6 +2,7 @@
 
 #include "common/AtomicFile.h"
 #include "platform/AppPaths.h"
+#include "platform/FirefoxRoots.h"
 #include "platform/IniFile.h"
 #include "platform/TextCase.h"
 
@@ -143,7 +144,10 @@ bool StaysInside(const std::string& relative)
 // Firefox's and Chromium's files of category 5, and their cache folders of 6.
 void AddBrowserPlaces(std::vector<TJunkPathInfo>& list, int category, const JunkEnvironment& env)
 {
-    const std::string firefox = env.home + ".mozilla/firefox/";
+    // The same profile root the bookmark cleaner reads.
+    std::string firefox = ExistingFirefoxRoot(env.home, env.configHome);
+    if (firefox.empty())
+        firefox = env.home + ".mozilla/firefox/";
     const std::string profile = FirefoxProfilePath(firefox);
     const BrowserProfile firefoxProfile{BrowserKind::Firefox, profile};
     const std::string opera = env.home + ".opera/";

@@ -96,6 +96,15 @@ TEST_F(JunkScanTest, EachCategoryListsItsOwnPlacesAndNothingElse)
         EXPECT_TRUE(row.Ticked || row.RowKind == rkHeader);
 }
 
+TEST_F(JunkScanTest, FirefoxProfilesUnderTheXdgRootAreFoundAsTheBookmarkCleanerFindsThem)
+{
+    // Current Firefox makes its profiles under $XDG_CONFIG_HOME when ~/.mozilla does not exist.
+    std::filesystem::create_directories(fx.home + ".config/mozilla");
+    std::filesystem::rename(fx.home + ".mozilla/firefox", fx.home + ".config/mozilla/firefox");
+    EXPECT_EQ(Scan({5}).count("home/.config/mozilla/firefox/ab12.default-release/history.dat"), 1u);
+    EXPECT_EQ(Scan({6}).count("home/.cache/mozilla/firefox/ab12.default-release/cache2/entries/E1"), 1u);
+}
+
 TEST_F(JunkScanTest, PlacesAreRealFoldersAndFilesNeverLinks)
 {
     fs::remove(fx.env.dataHome + "recently-used.xbel");
