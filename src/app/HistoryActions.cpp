@@ -1,14 +1,17 @@
 #include "app/HistoryActions.h"
 
+#include "app/BookmarkPage.h"
 #include "app/MainWindow.h"
 #include "app/ResultPage.h"
 #include "history/ScanReopen.h"
 #include "history/ui/HistoryForm.h"
 #include "platform/AppPaths.h"
 #include "results/ui/ResultListItemModel.h"
+#include "tools/bookmarks/BookmarkResults.h"
 #include "widgets/PictureButtonWidget.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLabel>
 
 namespace kvl {
@@ -39,6 +42,11 @@ void ShowReopenedScan(TDeleteDuplicatesForm& form, ReopenedScan& scan)
         if (auto* radio = form.findChild<QAbstractButton*>(QString::fromStdString(name)))
             radio->setChecked(true);
     ApplyReopenedScan(state, scan);
+    // Reopened bookmarks are backed up before removal as the page says, as after a scan.
+    if (auto* bookmarks = dynamic_cast<BookmarkResults*>(state.Results.get())) {
+        QCheckBox* backup = form.bookmarkPage->cbBackup;
+        bookmarks->SetBackupQuery([backup] { return backup->isChecked(); });
+    }
     if (state.Results)
         form.SetResultColumns(state.Results->Columns());
     form.resultPage->model->RowsChanged();

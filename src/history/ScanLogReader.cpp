@@ -342,7 +342,7 @@ LoggedContact ContactOf(const RawFields& f)
 LoggedBookmark BookmarkOf(const RawFields& f)
 {
     return {Integer(f.Or(bBrowser, ""), 1),
-            Integer(f.Or(bSimilarity, ""), 100),
+            f.Has(bSimilarity) ? Real(f.Or(bSimilarity, "")) : 100.0,
             Text(f.Or(bId, "")),
             Text(f.Or(bName, "")),
             Text(f.Or(bUrl, "")),

@@ -51,7 +51,7 @@ struct LoggedContact {
 
 struct LoggedBookmark {
     int browser = 1;
-    int similarity = 100;
+    double similarity = 100; // percent
     std::string id;
     std::string name;
     std::string url;

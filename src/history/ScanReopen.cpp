@@ -87,14 +87,14 @@ void AddRows(const std::vector<Group>& groups, ResultRowList& rows)
     }
 }
 
-// A side tool's rows: its source (registered or plain) over the groups.
+// A side tool's rows in its own source.
 template <class Member>
 void TakeRows(ReopenedScan& scan, std::vector<LoggedGroup<Member>>& groups, int32_t tool, int16_t scanCase)
 {
     scan.tool = tool;
     scan.scanCase = scanCase;
     AddRows(groups, scan.rows);
-    scan.source = MakeReopenedSource(std::move(groups), tool, scanCase);
+    scan.source = MakeReopenedSource(std::move(groups), scanCase);
 }
 
 } // namespace
@@ -122,8 +122,11 @@ ReopenedScan ReopenScanLogText(std::string_view text, const std::function<void(i
         AddRows(log.files, scan.rows);
         scan.source = MakeReopenedFiles(scan.tool, scan.scanCase, std::move(log.files));
         break;
-    case LoggedKind::Mails: TakeRows(scan, log.mails, soOutlook, 5); break;
-    case LoggedKind::Contacts: TakeRows(scan, log.contacts, soOutlook, 7); break;
+    // The log's case code says which mode wrote it, so a log written again says the same.
+    case LoggedKind::Mails: TakeRows(scan, log.mails, soOutlook, log.caseCode == 3 ? 6 : 5); break;
+    case LoggedKind::Contacts:
+        TakeRows(scan, log.contacts, soOutlook, log.caseCode == 2 ? 8 : log.caseCode == 3 ? 9 : 7);
+        break;
     case LoggedKind::Bookmarks:
         TakeRows(scan, log.bookmarks, soBookmark, scan.target.scanCase > 0 ? scan.target.scanCase : 12);
         break;

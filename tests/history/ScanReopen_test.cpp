@@ -120,7 +120,7 @@ TEST(HistoryReopen, MailsContactsAndBookmarksGiveTheirFields)
     EXPECT_EQ(ResultRowCells(state, 1)[0], "Hello");
     EXPECT_EQ(ResultRowCells(state, 1)[3], "Ann");
     EXPECT_EQ(ResultRowCells(state, 2)[1], "0 B"); // no size logged
-    // Nothing of a mail is removed without the mail tool.
+    // An identifier that is no plain file name in the Maildir is never followed.
     EXPECT_EQ(state.Results->MakeRowRemover(state)->Remove(1), "Failed");
 
     const ScanLogContent contacts =
