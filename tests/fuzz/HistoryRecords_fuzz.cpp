@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     if (state.Results && !state.ResultRows.empty()) {
         // A column click re-sorts and rebuilds from the same groups.
-        SetSortColumn(state, 0, false);
+        SetSortColumn(state, 0);
         for (size_t i = 0; i < state.ResultRows.size(); ++i)
             if (ResultRowCells(state, i).empty())
                 std::abort();

@@ -103,8 +103,8 @@ TEST(HistoryReopenTools, ContactsComeBackAndGoToTheTrash)
     const std::string folder = home.dir.Mkdir("cards");
     IniFile(SettingsFile()).WriteString("Settings", "Contacts Folder", folder);
     auto card = [&](const std::string& name, const std::string& n, const std::string& nick) {
-        home.dir.Write("cards/" + name,
-                       "BEGIN:VCARD\nVERSION:3.0\nN:" + n + "\nNICKNAME:" + nick + "\nEMAIL:" + name + "@x\nEND:VCARD\n");
+        home.dir.Write("cards/" + name, "BEGIN:VCARD\nVERSION:3.0\nN:" + n + "\nNICKNAME:" + nick + "\nEMAIL:" + name +
+                                            "@x\nEND:VCARD\n");
     };
     card("1.vcf", "Doe;Jane;;;", "jd");
     card("2.vcf", "Roe;Rick;;;", "rr");
