@@ -106,8 +106,8 @@ whether or not it passed over unreadable folders or files below a FOLDER);
 1 when a FOLDER could not be read, or the output or the export file could
 not be written; 2 for a wrong command line, a page check that fails, or a
 FOLDER that does not exist or is not a folder; 3 when --remove could not
-remove a file; 130 when Ctrl-C ended the run (130 goes before 3, 3 before
-1). Ctrl-C stops the scan and prints what was found so far (and then
+remove a file (or --link could not link one); 130 when Ctrl-C ended the run
+(130 goes before 3, 3 before 1). Ctrl-C stops the scan and prints what was found so far (and then
 removes nothing); during a removal it finishes the file in hand and at most
 one more, then prints the Finish page of what was done.
 )";
