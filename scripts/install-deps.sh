@@ -21,4 +21,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
   scdoc librsvg2-bin desktop-file-utils appstream man-db \
   libfreexl-dev libzip-dev libpugixml-dev python3-openpyxl python3-xlwt \
   libsodium-dev systemd \
-  firefox-esr
+  firefox-esr \
+  xfsprogs time bc

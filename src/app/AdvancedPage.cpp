@@ -1,14 +1,21 @@
 #include "app/AdvancedPage.h"
 
+#include "core/Dialogs.h"
+#include "core/KeptFolders.h"
 #include "core/SessionState.h"
+#include "core/Settings.h"
 #include "widgets/ButtonSkin.h"
 #include "widgets/LinkLabelWidget.h"
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kvl {
@@ -85,7 +92,80 @@ TAdvancedPage::TAdvancedPage(QWidget* parent) : QWidget(parent)
         ++i;
     }
     v->addLayout(grid);
-    v->addStretch(1);
+
+    auto* kept = new QGroupBox("Kept folders", this);
+    kept->setObjectName("grpKeptFolders");
+    auto* k = new QVBoxLayout(kept);
+    auto* intro = new QLabel("Files in these folders are never selected or removed; in a group with such a file, "
+                             "that file is the one kept.",
+                             kept);
+    intro->setWordWrap(true);
+    intro->setProperty("role", "intro");
+    k->addWidget(intro);
+    auto* row = new QHBoxLayout;
+    lstKeptFolders = new QListWidget(kept);
+    lstKeptFolders->setObjectName("lstKeptFolders");
+    lstKeptFolders->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    row->addWidget(lstKeptFolders, 1);
+    auto* buttons = new QVBoxLayout;
+    btnAddKeptFolder = new QPushButton("Add...", kept);
+    btnAddKeptFolder->setObjectName("btnAddKeptFolder");
+    btnRemoveKeptFolder = new QPushButton("Remove", kept);
+    btnRemoveKeptFolder->setObjectName("btnRemoveKeptFolder");
+    buttons->addWidget(btnAddKeptFolder);
+    buttons->addWidget(btnRemoveKeptFolder);
+    buttons->addStretch(1);
+    row->addLayout(buttons);
+    k->addLayout(row);
+    v->addWidget(kept, 1);
+    connect(btnAddKeptFolder, &QPushButton::clicked, this,
+            [this] { AddKeptFolder(Dialogs().BrowseForFolder("", "Please select a folder whose files are kept...")); });
+    connect(btnRemoveKeptFolder, &QPushButton::clicked, this, [this] { RemoveChosenKeptFolders(); });
+    ShowKeptFolders();
+}
+
+void TAdvancedPage::ShowKeptFolders()
+{
+    lstKeptFolders->clear();
+    for (const std::string& folder : ProgramInfo().KeptFolders)
+        lstKeptFolders->addItem(QString::fromStdString(folder));
+    btnRemoveKeptFolder->setEnabled(lstKeptFolders->count() > 0);
+}
+
+void TAdvancedPage::SaveAndTell()
+{
+    if (!SaveKeptFolders(ProgramInfo().KeptFolders))
+        Dialogs().MessageBox("The kept folders could not be saved in the settings file.", "Kelvane - Error",
+                             MsgKind::Error);
+    ShowKeptFolders();
+    emit KeptFoldersChanged();
+}
+
+bool TAdvancedPage::AddKeptFolder(const std::string& folder)
+{
+    if (folder.empty())
+        return false;
+    std::vector<std::string>& folders = ProgramInfo().KeptFolders;
+    const std::string name = AbsoluteFolderName(folder);
+    for (const std::string& known : folders)
+        if (AbsoluteFolderName(known) == name)
+            return false;
+    folders.push_back(name);
+    SaveAndTell();
+    return true;
+}
+
+void TAdvancedPage::RemoveChosenKeptFolders()
+{
+    std::vector<std::string>& folders = ProgramInfo().KeptFolders;
+    std::vector<std::string> left;
+    for (int i = 0; i < int(folders.size()); ++i)
+        if (QListWidgetItem* item = lstKeptFolders->item(i); !item || !item->isSelected())
+            left.push_back(folders[size_t(i)]);
+    if (left.size() == folders.size())
+        return;
+    folders = std::move(left);
+    SaveAndTell();
 }
 
 bool TAdvancedPage::eventFilter(QObject* watched, QEvent* event)

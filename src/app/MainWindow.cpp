@@ -409,6 +409,14 @@ void TDeleteDuplicatesForm::BuildPages()
                                                          musicPage, photoPage, excelPage, bookmarkPage})
         pages->addWidget(page);
     connect(advancedPage, &TAdvancedPage::ToolChosen, this, [this](int tool) { SelectTool(tool); });
+    // The kept folders rule every tick and removal from now on.
+    auto useKeptFolders = [this] {
+        state_.Kept.Clear();
+        for (const std::string& folder : ProgramInfo().KeptFolders)
+            state_.Kept.Add(folder);
+    };
+    useKeptFolders();
+    connect(advancedPage, &TAdvancedPage::KeptFoldersChanged, this, useKeptFolders);
 }
 
 void TDeleteDuplicatesForm::BuildButtonBar()

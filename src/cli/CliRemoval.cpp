@@ -146,8 +146,9 @@ int WriteRunOutput(SessionState& state, const OutputOptions& options, const Resu
         }
     }
     // A stopped scan found too little to remove by; a Ctrl-C after it stops the removal instead.
-    if (options.remove.empty() || state.RunState == rsStopRequested) {
-        if (!options.remove.empty())
+    const bool acting = !options.remove.empty() || !options.link.empty();
+    if (!acting || state.RunState == rsStopRequested) {
+        if (acting)
             std::fputs("kelvane-scan: the scan was stopped; nothing was removed\n", stderr);
         if (writer)
             writer->Write(state, summary, out);
@@ -157,7 +158,10 @@ int WriteRunOutput(SessionState& state, const OutputOptions& options, const Resu
     }
     DeletionOption option = DeletionOption::RecycleBin;
     std::string folder, error;
-    ParseRemoveOption(options.remove, option, folder, error); // checked with the command line
+    if (!options.link.empty())
+        option = options.link == "hard" ? DeletionOption::HardLink : DeletionOption::Reflink;
+    else
+        ParseRemoveOption(options.remove, option, folder, error); // checked with the command line
     FinishReport report = RemoveDuplicates(state, option, folder, interrupted);
     WriteFinishReport(report, options.format, out);
     return report.failures > 0 ? 3 : status;

@@ -66,6 +66,8 @@ int RunFileScan(int argc, char** argv)
     SetPaths(ResolveAppPaths());
 
     SessionState state;
+    for (const std::string& folder : options.keepIn)
+        state.Kept.Add(folder);
     ScanCriteria criteria;
     state.ScanObject = ApplyScanOptions(options, criteria, error);
     if (!state.ScanObject)

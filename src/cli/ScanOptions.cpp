@@ -82,6 +82,18 @@ Removal (nothing is ever removed without it):
                           deleted). Needs --mode; in every mode but content
                           it warns that the files removed may differ from
                           the ones kept
+  --link KIND             replaces every copy "Select All Duplicates" ticks
+                          by a link to the file kept of its group instead of
+                          removing it, and prints the Finish page as
+                          --remove does. KIND: hard (a hard link; a copy on
+                          another volume fails) or reflink (a clone that
+                          shares the kept file's blocks, keeping the copy's
+                          owner, permissions and times; fails where the file
+                          system cannot clone). Needs --mode content
+  --keep-in DIR           files in DIR and below are never removed or
+                          linked, and in a group with such a file that file
+                          comes first and is the one kept; may be given more
+                          than once
   --help                  this text
   --version               the version of kelvane-scan
 
@@ -94,8 +106,8 @@ whether or not it passed over unreadable folders or files below a FOLDER);
 1 when a FOLDER could not be read, or the output or the export file could
 not be written; 2 for a wrong command line, a page check that fails, or a
 FOLDER that does not exist or is not a folder; 3 when --remove could not
-remove a file; 130 when Ctrl-C ended the run (130 goes before 3, 3 before
-1). Ctrl-C stops the scan and prints what was found so far (and then
+remove a file (or --link could not link one); 130 when Ctrl-C ended the run
+(130 goes before 3, 3 before 1). Ctrl-C stops the scan and prints what was found so far (and then
 removes nothing); during a removal it finishes the file in hand and at most
 one more, then prints the Finish page of what was done.
 )";
@@ -178,6 +190,20 @@ bool CheckOutputOptions(const OutputOptions& o, std::string& error)
             wrong = "--export: no such folder: " + parent;
         if (!wrong.empty()) {
             error = wrong;
+            return false;
+        }
+    }
+    if (!o.link.empty()) {
+        if (o.link != "hard" && o.link != "reflink") {
+            error = "--link takes hard or reflink";
+            return false;
+        }
+        if (!o.remove.empty()) {
+            error = "--link and --remove cannot be given together";
+            return false;
+        }
+        if (o.format == "fdupes" || o.null) {
+            error = "--link prints the Finish page as text or json";
             return false;
         }
     }
@@ -264,7 +290,17 @@ bool ParseScanOptions(int argc, char** argv, ScanOptions& o, std::string& error)
             continue;
         else if (arg == "--help" || arg == "-h")
             o.help = true;
-        else if (arg == "--mode")
+        else if (arg == "--link")
+            ok = takeValue() && (o.link = value, true);
+        else if (arg == "--keep-in") {
+            ok = takeValue();
+            if (ok && !IsFolderOrLinkToOne(value)) {
+                error = "--keep-in: no such folder: " + value;
+                return false;
+            }
+            if (ok)
+                o.keepIn.push_back(value);
+        } else if (arg == "--mode")
             ok = takeValue() && (o.mode = value, o.modeGiven = true);
         else if (arg == "--page")
             ok = takeValue() && (o.page = value, true);
@@ -304,6 +340,11 @@ bool ParseScanOptions(int argc, char** argv, ScanOptions& o, std::string& error)
     if (!o.remove.empty() && !o.modeGiven) {
         // What counts as a copy decides what is removed: never by default.
         error = "--remove needs an explicit --mode";
+        return false;
+    }
+    if (!o.link.empty() && o.mode != "content") {
+        // A link gives the copy the kept file's bytes: only copies of the same content may take it.
+        error = "--link needs --mode content";
         return false;
     }
     return CheckOutputOptions(o, error);

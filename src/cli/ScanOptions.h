@@ -17,6 +17,7 @@ struct OutputOptions {
     bool log = false;                      // --log: the scan log, as with "Auto Log"
     std::string remove;                    // --remove trash|delete|folder:DIR|erase
     bool null = false;                     // -0/--null: fdupes paths end with NUL, not a line break
+    std::string link;                      // --link hard|reflink (the file scan's only)
 };
 
 // Takes arg when it is an output option (value() fetches its value); 1 when
@@ -64,6 +65,7 @@ struct ScanOptions : OutputOptions {
     bool skipZero = false, noProtectSystem = false, noProtectSystemFiles = false;
     bool help = false;
     std::vector<std::string> folders;
+    std::vector<std::string> keepIn; // --keep-in DIR, each an existing folder
 };
 
 // Reads argv; false with a message on a malformed command line.

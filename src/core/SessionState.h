@@ -3,6 +3,7 @@
 // result list and the removal. Toolkit-free: the window owns one, the
 // headless front end and the tests build their own.
 #include "common/DateTime.h"
+#include "core/KeptFolders.h"
 #include "core/ResultRows.h"
 #include "core/ResultSource.h"
 
@@ -75,6 +76,9 @@ struct SessionState {
     bool SortDescending = true;
     // Ticked member rows of ResultRows.
     int64_t SelectedCount = 0;
+    // Files below these are never ticked by the list, never removed, and
+    // kept first in their group.
+    KeptFolders Kept;
 };
 
 } // namespace kvl

@@ -7,6 +7,7 @@
 #include "platform/IniFile.h"
 #include "platform/RemovalLock.h"
 #include "platform/TextCase.h"
+#include "results/FileLink.h"
 #include "results/FileMove.h"
 #include "results/PathText.h"
 #include "results/ResultList.h"
@@ -122,6 +123,8 @@ std::string RemoveVerifiedFile(VerifiedFile& file, DeletionOption option, const 
         }
         return "Succeeded";
     }
+    case DeletionOption::HardLink:
+    case DeletionOption::Reflink: reason = "a link needs the file kept of its group"; return kFailed;
     }
     return kFailed;
 }
@@ -153,17 +156,35 @@ std::string FileRowRemover::Remove(size_t index)
         reason_ = std::move(hold);
         return kFailed;
     }
-    VerifiedFile file;
+    if (state_.Kept.Holds(path)) {
+        reason_ = "it lies in a kept folder";
+        return kFailed;
+    }
+    const bool linking = IsLinkOption(option_);
+    // A link gives the copy the kept file's bytes: only where the group shares its content.
+    if (linking && !source->GroupsShareContent()) {
+        reason_ = "only copies of the same content can be replaced by links";
+        return kFailed;
+    }
+    VerifiedFile file, kept;
     if (!file.Open(path, identity, reason_, &folders_))
         return kFailed;
-    if (source->KeepsFirstMember() && !KeptFileStands(index, file))
+    if ((source->KeepsFirstMember() || linking) && !KeptFileStands(index, file, kept))
         return kFailed;
     if (!file.StillSame(reason_))
         return kFailed;
+    if (linking) {
+        if (kept.FolderFd() < 0) {
+            reason_ = "no file of its group is left unticked to link to";
+            return kFailed;
+        }
+        return LinkOverCopy(file, kept, option_ == DeletionOption::HardLink ? LinkKind::Hard : LinkKind::Reflink,
+                            reason_);
+    }
     return RemoveVerifiedFile(file, option_, folder_, record_, &nextNumber_, reason_);
 }
 
-bool FileRowRemover::KeptFileStands(size_t index, const VerifiedFile& copy)
+bool FileRowRemover::KeptFileStands(size_t index, const VerifiedFile& copy, VerifiedFile& kept)
 {
     const IResultSource& source = *state_.Results;
     const auto [begin, end] = GroupRows(state_.ResultRows, index);
@@ -175,7 +196,6 @@ bool FileRowRemover::KeptFileStands(size_t index, const VerifiedFile& copy)
             continue;
         anyKept = true;
         FileIdentity identity;
-        VerifiedFile kept;
         if (!source.ItemIdentity(other, identity) || !kept.Open(source.ItemPath(other), identity, why, &folders_))
             continue;
         if (source.GroupsShareContent() && !SameContent(copy, kept)) {
@@ -184,6 +204,7 @@ bool FileRowRemover::KeptFileStands(size_t index, const VerifiedFile& copy)
         }
         return true;
     }
+    kept.Close();
     // Every file of the group was ticked, and the user agreed to remove them all.
     if (!anyKept)
         return true;
@@ -250,6 +271,14 @@ int64_t RemoveTickedRows(SessionState& state, RunControl& control, DeletionOptio
     int64_t processed = RemoveTickedRows(state, control, remover, moving, report);
     if (moving && !state.ResultRows.empty())
         record.Close();
+    if (IsLinkOption(option)) {
+        const long long found = report.found, selected = report.selected;
+        report.foundLine =
+            FormatText("%lld files have been found. %lld files were selected for linking.", found, selected);
+        report.successLine =
+            FormatText("%lld files have been replaced by links successfully.", (long long)report.successes);
+        report.failureLine = FormatText("Fail to link %lld files.", (long long)report.failures);
+    }
     return processed;
 }
 
@@ -292,6 +321,10 @@ std::string DeleteQuestion(int scanObject, DeletionOption option)
         return "The files will will be removed to the appointed folder.\r\rAre you sure to proceed?";
     case DeletionOption::Pulverizer:
         return "The file or files will be permanently deleted and can not be recovered!\r\rAre you sure to continue?";
+    case DeletionOption::HardLink:
+    case DeletionOption::Reflink:
+        return "Each selected file will be replaced by a link to the file kept of its group.\r\rAre you sure to "
+               "proceed?";
     }
     return {};
 }

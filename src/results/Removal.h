@@ -16,7 +16,20 @@
 
 namespace kvl {
 
-enum class DeletionOption { RecycleBin = 0, DeleteDirectly = 1, RemoveToFolder = 2, Pulverizer = 3 };
+// HardLink and Reflink replace each copy by a link to the file kept of its
+// group instead of removing it (same-content results only).
+enum class DeletionOption {
+    RecycleBin = 0,
+    DeleteDirectly = 1,
+    RemoveToFolder = 2,
+    Pulverizer = 3,
+    HardLink = 4,
+    Reflink = 5
+};
+inline bool IsLinkOption(DeletionOption option)
+{
+    return option == DeletionOption::HardLink || option == DeletionOption::Reflink;
+}
 
 // Rows whose item is a file (ResultRowPath), by the deletion option: the
 // Basic, Music, Photo and Junk tools.
@@ -32,13 +45,16 @@ public:
     // Acts only on the file the scan saw, reached without following a link,
     // and only while the group's kept file (an unticked one) is still as the
     // scan saw it (and, where the group shares its content, still equal).
+    // A file in a kept folder is never acted on.
     std::string Remove(size_t index) override;
     std::string Reason() const override { return reason_; }
     // The result source's own step before the rows (IResultSource::BeforeFileRemoval).
     void Prepare() override;
 
 private:
-    bool KeptFileStands(size_t index, const VerifiedFile& copy);
+    // Opens into kept the first unticked file of the copy's group that is as
+    // the scan saw it (and equal to the copy where the group shares content).
+    bool KeptFileStands(size_t index, const VerifiedFile& copy, VerifiedFile& kept);
 
     const SessionState& state_;
     DeletionOption option_;

@@ -4,7 +4,30 @@
 
 #include "results/ScanLog.h"
 
+#include <algorithm>
+
 namespace kvl {
+
+namespace {
+
+// In each group the files in kept folders come first (in their order), so
+// the first member, the one every tick rule keeps, is one of them.
+void PutKeptFilesFirst(SessionState& state)
+{
+    ResultRowList& rows = state.ResultRows;
+    const IResultSource& source = *state.Results;
+    for (size_t i = 0; i < rows.size();) {
+        size_t first = rows[i].RowKind == rkHeader ? i + 1 : i;
+        size_t end = first;
+        while (end < rows.size() && rows[end].RowKind == rkMember)
+            ++end;
+        std::stable_partition(rows.begin() + long(first), rows.begin() + long(end),
+                              [&](const ResultRow& row) { return state.Kept.Holds(source.ItemPath(row)); });
+        i = end;
+    }
+}
+
+} // namespace
 
 ResultSummary FillResultRows(SessionState& state)
 {
@@ -13,6 +36,8 @@ ResultSummary FillResultRows(SessionState& state)
     if (!state.Results)
         return summary;
     static_cast<ResultCounts&>(summary) = state.Results->FillRows(state.ResultRows);
+    if (!state.Kept.Empty() && state.Results->KeepsFirstMember())
+        PutKeptFilesFirst(state);
     return summary;
 }
 

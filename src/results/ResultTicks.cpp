@@ -4,6 +4,8 @@
 #include "platform/TextCase.h"
 #include "results/ResultList.h"
 
+#include <algorithm>
+
 namespace kvl {
 
 namespace {
@@ -11,14 +13,25 @@ namespace {
 // Whether ticking a group leaves its first member, the copy that is kept.
 bool KeepsFirst(const SessionState& state) { return !state.Results || state.Results->KeepsFirstMember(); }
 
+// Whether the file of a member row lies in a kept folder.
+bool InKeptFolder(const SessionState& state, size_t index)
+{
+    return !state.Kept.Empty() && state.Kept.Holds(ResultRowPath(state, index));
+}
+
+// Header pictures and SelectedCount after ticks changed member by member.
+void SettleTicks(SessionState& state);
+
 } // namespace
 
 void SelectAllRows(SessionState& state, bool ticked)
 {
     const bool everyRow = !KeepsFirst(state);
+    const bool anyKept = ticked && !state.Kept.Empty();
     bool firstMember = false;
     int64_t selected = 0;
-    for (ResultRow& row : state.ResultRows) {
+    for (size_t i = 0; i < state.ResultRows.size(); ++i) {
+        ResultRow& row = state.ResultRows[i];
         if (everyRow)
             row.Ticked = ticked;
         else if (row.RowKind == rkHeader) {
@@ -29,10 +42,14 @@ void SelectAllRows(SessionState& state, bool ticked)
             row.Ticked = firstMember ? false : ticked;
             firstMember = false;
         }
+        if (anyKept && row.RowKind == rkMember && row.Ticked && InKeptFolder(state, i))
+            row.Ticked = false;
         if (row.RowKind == rkMember && row.Ticked)
             ++selected;
     }
     state.SelectedCount = selected;
+    if (anyKept)
+        SettleTicks(state);
 }
 
 void ToggleRowAt(SessionState& state, size_t index)
@@ -48,13 +65,16 @@ void ToggleRowAt(SessionState& state, size_t index)
     }
     const bool tick = !clicked.Ticked;
     const bool keepFirst = tick && KeepsFirst(state);
-    clicked.Ticked = tick;
+    bool anyTicked = false;
     for (size_t i = index + 1; i < rows.size() && rows[i].RowKind == rkMember; ++i) {
-        const bool now = (keepFirst && i == index + 1) ? false : tick;
+        const bool now = (keepFirst && i == index + 1) || (tick && InKeptFolder(state, i)) ? false : tick;
         if (rows[i].Ticked != now)
             state.SelectedCount += now ? 1 : -1;
         rows[i].Ticked = now;
+        anyTicked = anyTicked || now;
     }
+    // A group held in kept folders takes no tick.
+    clicked.Ticked = tick && (anyTicked || state.Kept.Empty());
 }
 
 namespace {
@@ -74,7 +94,6 @@ void ForEachGroup(ResultRowList& rows, Visit visit)
     }
 }
 
-// Header pictures and SelectedCount after ticks changed member by member.
 void SettleTicks(SessionState& state)
 {
     int64_t selected = 0;
@@ -116,7 +135,9 @@ int64_t TickInFolder(SessionState& state, const std::string& folder, bool tick)
         for (size_t k = 0; k < inside.size(); ++k) {
             ResultRow& row = state.ResultRows[inside[k]];
             // Every copy of the group lies here: the first one is kept.
-            const bool now = (keepOne && !othersStay && k == 0) ? false : tick;
+            const bool kept = tick && InKeptFolder(state, inside[k]);
+            const bool now = (keepOne && !othersStay && k == 0) || kept ? false : tick;
+            othersStay = othersStay || kept;
             changed += row.Ticked != now ? 1 : 0;
             row.Ticked = now;
         }
@@ -132,6 +153,7 @@ void KeepOneOfEachGroup(SessionState& state, bool newest)
     ForEachGroup(state.ResultRows, [&](size_t, size_t first, size_t end) {
         size_t kept = end;
         DateTime keptTime = 0;
+        std::vector<bool> inKept(end - first);
         for (size_t i = first; i < end; ++i) {
             FileIdentity identity;
             if (!state.Results->ItemIdentity(state.ResultRows[i], identity))
@@ -140,9 +162,13 @@ void KeepOneOfEachGroup(SessionState& state, bool newest)
                 kept = i;
                 keptTime = identity.modified;
             }
+            inKept[i - first] = InKeptFolder(state, i);
         }
+        // A file in a kept folder is the one kept, whatever its time.
+        if (std::find(inKept.begin(), inKept.end(), true) != inKept.end())
+            kept = end;
         for (size_t i = first; i < end; ++i)
-            state.ResultRows[i].Ticked = i != kept;
+            state.ResultRows[i].Ticked = i != kept && !inKept[i - first];
     });
     SettleTicks(state);
 }

@@ -50,6 +50,8 @@ public:
     // keeps the folders open for the next files.
     bool Open(const std::string& path, const FileIdentity& identity, std::string& reason,
               FolderCache* folders = nullptr);
+    // Lets the folder go: FolderFd() is -1 until the next Open.
+    void Close() { folder_.reset(); }
     // Checks the entry again, right before acting on it.
     bool StillSame(std::string& reason) const;
 

@@ -45,7 +45,9 @@ void TDeletionOptionsWidget::SetOption(DeletionOption option)
     case DeletionOption::DeleteDirectly: chosen = rbDeleteDirectly; break;
     case DeletionOption::RemoveToFolder: chosen = rbRemoveToFolder; break;
     case DeletionOption::Pulverizer: chosen = rbPulverize; break;
-    case DeletionOption::RecycleBin: break;
+    case DeletionOption::RecycleBin:
+    case DeletionOption::HardLink: // links are made by kelvane-scan only
+    case DeletionOption::Reflink: break;
     }
     chosen->setChecked(true);
 }
