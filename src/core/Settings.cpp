@@ -23,6 +23,7 @@ void LoadSettings(const std::string& settingsFile)
     info.AutoLog = ini.ReadInteger("Settings", "Auto Log", 1) == 1;
     info.ScanNetworkDrive = ini.ReadInteger("Settings", "Scan Network Drive", 1) == 1;
     info.RemoveFolder = ini.ReadString("Settings", "Remove folder", "");
+    info.ChecksumCache = ini.ReadInteger("Settings", "Checksum Cache", 1) == 1;
 }
 
 bool WriteDefaultSettings(const std::string& settingsFile)

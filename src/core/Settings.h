@@ -10,6 +10,9 @@ struct TMyRegistryInfo {
     bool AutoLog = true;
     bool ScanNetworkDrive = true;
     std::string RemoveFolder;
+    // Same-content scans keep the keys of the files they read between
+    // scans ("Checksum Cache" in custom.ini).
+    bool ChecksumCache = true;
 };
 
 // The process-wide settings, filled once at start-up.
