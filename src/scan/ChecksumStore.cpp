@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <mutex>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -289,9 +289,9 @@ ChecksumStore::Trial ChecksumStore::TryOpen(const std::string& path, const std::
     if (objects == 0) {
         rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) {
-            const std::string schema = std::string(kSchema) + "PRAGMA application_id=" +
-                                       std::to_string(kApplicationId) + ";PRAGMA user_version=" +
-                                       std::to_string(kSchemaVersion) + ";";
+            const std::string schema = std::string(kSchema) +
+                                       "PRAGMA application_id=" + std::to_string(kApplicationId) +
+                                       ";PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
             rc = sqlite3_exec(db_, schema.c_str(), nullptr, nullptr, nullptr);
             rc = rc == SQLITE_OK ? sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) : rc;
             if (rc != SQLITE_OK)
@@ -399,8 +399,8 @@ void ChecksumStore::Remember(const FileId& id, const FileStamp& stamp, int32_t s
         return;
     auto [it, fresh] = pending_.try_emplace(id);
     Pending& p = it->second;
-    const bool sameStamp = p.stamp.size == stamp.size && p.stamp.modified == stamp.modified &&
-                           p.stamp.changed == stamp.changed;
+    const bool sameStamp =
+        p.stamp.size == stamp.size && p.stamp.modified == stamp.modified && p.stamp.changed == stamp.changed;
     if (fresh || !sameStamp) {
         p = Pending();
         p.stamp = stamp;

@@ -52,10 +52,10 @@ struct FileStamp {
 class ChecksumStore {
 public:
     enum class Outcome {
-        Opened,    // an existing store, its entries loaded
-        Created,   // none was there
-        Rebuilt,   // the file was not to be trusted: moved aside, a new one begun
-        Locked,    // held by another scan: none this time
+        Opened,     // an existing store, its entries loaded
+        Created,    // none was there
+        Rebuilt,    // the file was not to be trusted: moved aside, a new one begun
+        Locked,     // held by another scan: none this time
         Unavailable // cannot be made (no folder, no rights)
     };
 

@@ -671,6 +671,10 @@ struct CandidateMatcher::Impl {
         if (!store || job.outcome != ReadOutcome::Done ||
             (job.stored >= 0 && (!job.full || store->HasWhole(job.stored))))
             return;
+        // Kept from an earlier batch with nothing left to read: its first
+        // bytes were read as it was described, and remembered with its batch.
+        if (job.path.empty() && !job.name)
+            return;
         // A job kept from an earlier batch names its file by path.
         const std::string_view folder = job.path.empty()
                                             ? std::string_view(b.folders[job.folder])
@@ -732,6 +736,12 @@ struct CandidateMatcher::Impl {
                     checksums.Store(FileId{job.device, job.inode}, job.full, job.size, job.outcome, job.key, job.error);
                     Remember(*read, job);
                 }
+            if (store)
+                for (const ContentBatch::File& f : read->files)
+                    if (!f.gone && f.stored < 0 && f.prefixOutcome == ReadOutcome::Done)
+                        store->Remember(FileId{f.entry.device, f.entry.inode},
+                                        FileStamp{f.entry.size, f.entry.modified, f.entry.changed}, -1,
+                                        read->folders[f.folder], false, f.prefixKey);
             if (finished)
                 OfferBatch(*read);
         }

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 namespace kvl {
@@ -89,6 +90,8 @@ protected:
         p.CacheFolder = dir.Path() + "cache/";
         SetPaths(p);
         ChecksumStore::SetSettleTime(0); // the tree is made a moment before the scans
+        // Small batches: files pair with files of batches read before.
+        ::setenv("KELVANE_READ_BATCH", "7", 1);
         tree = dir.Mkdir("tree");
         if (tree.back() != '/')
             tree += '/';
@@ -99,6 +102,7 @@ protected:
     {
         SetPaths(oldPaths_);
         ChecksumStore::SetSettleTime(oldSettle_);
+        ::unsetenv("KELVANE_READ_BATCH");
         ProgramInfo().ChecksumCache = true;
     }
 
@@ -131,6 +135,30 @@ protected:
     }
 
     std::string StorePath() const { return ChecksumStore::DefaultPath(); }
+
+    // The folder each stored entry names, by inode, and where the files are.
+    std::map<uint64_t, std::string> StoredFolders() const
+    {
+        std::map<uint64_t, std::string> folders;
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(StorePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT inode, path FROM checksums JOIN folders ON folder = id", -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            folders[uint64_t(sqlite3_column_int64(s, 0))] =
+                std::string(static_cast<const char*>(sqlite3_column_blob(s, 1)), size_t(sqlite3_column_bytes(s, 1)));
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return folders;
+    }
+    std::map<uint64_t, std::string> TreeFolders() const
+    {
+        std::map<uint64_t, std::string> folders;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(tree))
+            if (e.is_regular_file())
+                folders[StatOf(e.path().string()).inode] = e.path().parent_path().string() + "/";
+        return folders;
+    }
     size_t StoredEntries() const
     {
         auto store = ChecksumStore::Open(StorePath(), ChecksumStore::CacheableDevices({tree}), 0);
@@ -170,6 +198,7 @@ TEST_P(ChecksumStoreChange, SecondScanFindsTheGroupsOfAnUncachedScan)
     // Every file meets another of its size, so all 200 were read and kept.
     EXPECT_EQ(r.written, 200u);
     EXPECT_EQ(first.size(), 26u); // the families of copies
+    EXPECT_EQ(StoredFolders(), TreeFolders());
 
     size_t changed = 0, removed = 0, remaining = 200;
     switch (GetParam()) {
@@ -277,9 +306,7 @@ TEST_P(ChecksumStoreDamage, IsNeverTrustedButMovedAsideAndRebuilt)
         std::ofstream(path, std::ios::binary | std::ios::trunc) << noise;
         break;
     }
-    case Damage::Truncated:
-        std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
-        break;
+    case Damage::Truncated: std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2); break;
     case Damage::ForeignSchema:
         std::filesystem::remove(path);
         Exec(path, "CREATE TABLE checksums(path TEXT, md5 TEXT); INSERT INTO checksums VALUES('/x', 'y');");
