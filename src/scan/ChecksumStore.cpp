@@ -326,6 +326,15 @@ ChecksumStore::Trial ChecksumStore::Load(const std::vector<uint64_t>& devices)
                         " WHERE device = ?1");
     if (!rows.Ok())
         return fail(rows.Rc());
+    // Room for every row the file could hold (a row takes some 100 bytes),
+    // so that the tables do not grow while they load.
+    int64_t pages = 0, pageSize = 0;
+    if (QueryInt(db_, "PRAGMA page_count", pages) == SQLITE_OK &&
+        QueryInt(db_, "PRAGMA page_size", pageSize) == SQLITE_OK && pages > 0 && pageSize > 0) {
+        const size_t rows = size_t(std::min<int64_t>(pages * pageSize / 96, int64_t(1) << 24));
+        entries_.reserve(rows);
+        index_.reserve(rows);
+    }
     for (uint64_t device : devices) {
         sqlite3_bind_int64(*rows, 1, int64_t(device));
         int rc;

@@ -19,10 +19,14 @@ namespace {
 const std::string& Folder()
 {
     static const std::string folder = [] {
-        char name[] = "/tmp/kvl-fuzz-store-XXXXXX";
-        if (!::mkdtemp(name))
+        // In memory where the system has such a folder: a store syncs when
+        // it closes, which would make each input a disk write.
+        char shm[] = "/dev/shm/kvl-fuzz-store-XXXXXX";
+        char tmp[] = "/tmp/kvl-fuzz-store-XXXXXX";
+        const char* made = ::mkdtemp(shm) ? shm : ::mkdtemp(tmp);
+        if (!made)
             std::abort();
-        return std::string(name) + "/";
+        return std::string(made) + "/";
     }();
     return folder;
 }
