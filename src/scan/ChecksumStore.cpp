@@ -253,7 +253,6 @@ void ChecksumStore::Close()
     devices_.clear();
     entries_.clear();
     index_.clear();
-    marks_.reset();
 }
 
 ChecksumStore::Trial ChecksumStore::TryOpen(const std::string& path, const std::vector<uint64_t>& devices)
@@ -375,9 +374,6 @@ ChecksumStore::Trial ChecksumStore::Load(const std::vector<uint64_t>& devices)
         sqlite3_reset(*rows);
         devices_.push_back(device);
     }
-    marks_ = std::make_unique<std::atomic<uint8_t>[]>(entries_.size());
-    for (size_t i = 0; i < entries_.size(); ++i)
-        marks_[i].store(kUnmet, std::memory_order_relaxed);
     return Trial::Ok;
 }
 
@@ -391,10 +387,10 @@ int32_t ChecksumStore::Find(const ScanEntry& entry)
     auto it = index_.find(FileId{entry.device, entry.inode});
     if (it == index_.end())
         return -1;
-    const Entry& e = entries_[it->second];
+    Entry& e = entries_[it->second];
     const bool same = entry.changed != 0 && e.stamp.size == entry.size && e.stamp.modified == entry.modified &&
                       e.stamp.changed == entry.changed;
-    marks_[it->second].store(same ? kMet : kOutOfDate, std::memory_order_relaxed);
+    SetMark(e, same ? kMet : kOutOfDate);
     if (same)
         recalled_.fetch_add(1, std::memory_order_relaxed);
     return same ? int32_t(it->second) : -1;
@@ -434,8 +430,8 @@ bool ChecksumStore::Save(const std::vector<std::string>& roots, bool complete)
     if (!db_)
         return false;
     bool outOfDate = false, unmet = false;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        const uint8_t m = marks_[i].load(std::memory_order_relaxed);
+    for (Entry& e : entries_) {
+        const uint8_t m = MarkOf(e);
         outOfDate |= m == kOutOfDate;
         unmet |= m == kUnmet;
     }
@@ -518,7 +514,7 @@ bool ChecksumStore::Save(const std::vector<std::string>& roots, bool complete)
             return rollback();
         ++written;
         if (auto it = index_.find(id); it != index_.end())
-            marks_[it->second].store(kMet, std::memory_order_relaxed); // replaced, not to be dropped
+            SetMark(entries_[it->second], kMet); // replaced, not to be dropped
     }
 
     // The folders below the starting folders, for pruning.
@@ -541,12 +537,12 @@ bool ChecksumStore::Save(const std::vector<std::string>& roots, bool complete)
             return rollback();
     }
     int64_t dropped = 0;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        const uint8_t m = marks_[i].load(std::memory_order_relaxed);
-        if (m == kMet || (m == kUnmet && !below.contains(entries_[i].folder)))
+    for (Entry& e : entries_) {
+        const uint8_t m = MarkOf(e);
+        if (m == kMet || (m == kUnmet && !below.contains(e.folder)))
             continue;
-        sqlite3_bind_int64(*drop, 1, int64_t(entries_[i].id.device));
-        sqlite3_bind_int64(*drop, 2, int64_t(entries_[i].id.inode));
+        sqlite3_bind_int64(*drop, 1, int64_t(e.id.device));
+        sqlite3_bind_int64(*drop, 2, int64_t(e.id.inode));
         if (drop.Step() != SQLITE_DONE)
             return rollback();
         ++dropped;

@@ -96,6 +96,10 @@ public:
     // -1. Marks the entry met, or out of date. Safe from any thread while
     // Remember and Save are not running.
     int32_t Find(const ScanEntry& entry);
+    // Starts loading the table slot of a file about to be described (its
+    // inode from the folder's listing): the look-up after the statx then
+    // finds it in the processor's cache.
+    void Prefetch(uint64_t device, uint64_t inode) const { index_.prefetch(FileId{device, inode}); }
     bool HasWhole(int32_t index) const { return entries_[size_t(index)].hasWhole; }
     const ContentKey& Prefix(int32_t index) const { return entries_[size_t(index)].prefix; }
     const ContentKey& Whole(int32_t index) const { return entries_[size_t(index)].whole; }
@@ -119,6 +123,7 @@ private:
         FileStamp stamp;
         int64_t folder = 0;
         bool hasWhole = false;
+        uint8_t mark = 0; // a Mark, written through std::atomic_ref by the workers
         ContentKey prefix;
         ContentKey whole;
     };
@@ -132,6 +137,8 @@ private:
         ContentKey whole;
     };
     enum Mark : uint8_t { kUnmet, kMet, kOutOfDate };
+    static uint8_t MarkOf(Entry& e) { return std::atomic_ref<uint8_t>(e.mark).load(std::memory_order_relaxed); }
+    static void SetMark(Entry& e, Mark m) { std::atomic_ref<uint8_t>(e.mark).store(m, std::memory_order_relaxed); }
     enum class Trial { Ok, Locked, Damaged, Unavailable };
 
     ChecksumStore() = default;
@@ -146,7 +153,6 @@ private:
     std::vector<uint64_t> devices_;
     std::vector<Entry> entries_;
     absl::flat_hash_map<FileId, uint32_t, FileIdHash> index_;
-    std::unique_ptr<std::atomic<uint8_t>[]> marks_;
     std::atomic<int64_t> recalled_{0};
     absl::flat_hash_map<FileId, Pending, FileIdHash> pending_;
     std::vector<std::string> pendingFolders_;

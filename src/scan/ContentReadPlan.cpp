@@ -25,6 +25,8 @@ void ContentBatch::Describe(size_t i, const std::function<bool()>& stop)
     // are checked by: fetched again when there is a store.
     if (f.entry.factsKnown && !store)
         return;
+    if (store)
+        store->Prefetch(f.entry.device, f.entry.inode);
     auto recall = [&] {
         if (store && (f.stored = store->Find(f.entry)) >= 0) {
             f.prefixOutcome = ReadOutcome::Done;
