@@ -276,6 +276,9 @@ ChecksumStore::Trial ChecksumStore::TryOpen(const std::string& path, const std::
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_exec(db_, "PRAGMA cell_size_check=ON", nullptr, nullptr, nullptr);
+    // Room for a first scan's rows in one transaction without spilling
+    // pages to the journal again and again (the pages are allocated as used).
+    sqlite3_exec(db_, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
 
     auto fail = [this](int rc) {
         Close();
@@ -471,7 +474,18 @@ bool ChecksumStore::Save(const std::vector<std::string>& roots, bool complete)
         return it->second;
     };
 
-    for (const auto& [id, p] : pending_) {
+    // In key order, so that the rows go into the table's pages one after
+    // the other instead of touching pages all over it.
+    std::vector<const std::pair<const FileId, Pending>*> order;
+    order.reserve(pending_.size());
+    for (const auto& item : pending_)
+        order.push_back(&item);
+    std::sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
+        return std::pair(a->first.device, a->first.inode) < std::pair(b->first.device, b->first.inode);
+    });
+    for (const auto* item : order) {
+        const FileId& id = item->first;
+        const Pending& p = item->second;
         const Entry* old = p.stored >= 0 ? &entries_[size_t(p.stored)] : nullptr;
         RowImage row{};
         ContentKey prefix = p.prefix, whole = p.whole;
