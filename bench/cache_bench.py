@@ -15,10 +15,16 @@ compared, with a warm page cache, and the median of each is printed:
 - second scan after 1 % of the files (every 100th) were rewritten with
   other bytes of the same length and their modification time put back
   (their change time moves; a new 1 % before each run),
-- the same-name scan, and an uncached content scan (--no-cache).
+- the same-name scan, and an uncached content scan (--no-cache),
+- the floor of any cache that checks each file's stamp: find printing every
+  file's size and change time (a stat per file), beside plain find.
+
+Besides the wall time, the processor time (user and system, all threads) of
+each: on a busy shared machine it moves less than the wall time.
 """
 import argparse
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -57,10 +63,21 @@ def main():
     env = dict(os.environ, KELVANE_HOME=home)
     base = [args.scan, "--no-protect-system", "--no-protect-system-files", "--format", "fdupes"]
 
-    def run(*extra, mode="content"):
+    cpu = {}
+
+    def timed(key, command, **kw):
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
         start = time.perf_counter()
-        p = subprocess.run(base + ["--mode", mode, *extra, args.tree], env=env, stdout=subprocess.PIPE, check=True)
-        return time.perf_counter() - start, p.stdout
+        p = subprocess.run(command, stdout=subprocess.PIPE, check=True, **kw)
+        wall = time.perf_counter() - start
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        if key:
+            times[key].append(wall)
+            cpu.setdefault(key, []).append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
+        return p.stdout
+
+    def run(*extra, mode="content", key=None):
+        return timed(key, base + ["--mode", mode, *extra, args.tree], env=env)
 
     def drop_store():
         shutil.rmtree(os.path.join(home, "cache"), ignore_errors=True)
@@ -81,49 +98,50 @@ def main():
                 f.seek(st.st_size - 1)
                 f.write(bytes([last[0] ^ 0x5A]))
             os.utime(path, ns=(st.st_atime_ns, st.st_mtime_ns))
+        os.sync()  # the change written out before the scan, not during it
 
     print(f"tree {args.tree}: {len(files)} files, {len(changed)} changed in the 1 % step")
-    times = {k: [] for k in ("first (no store)", "second", "second, 1 % changed", "name", "content --no-cache")}
+    times = {k: [] for k in ("first (no store)", "second", "second, 1 % changed", "name", "content --no-cache",
+                             "find", "find + stat")}
     same = True
 
     # Warm the page cache and check the groups once.
-    _, uncached = run("--no-cache")
+    uncached = run("--no-cache")
     drop_store()
-    _, first = run()
-    _, second = run()
+    first = run()
+    second = run()
     same &= groups(first) == groups(uncached) and groups(second) == groups(uncached)
     print(f"{len(groups(uncached))} groups; first and second cached scans "
           f"{'find the same' if same else 'DIFFER from the uncached'}")
 
     for _ in range(args.runs):
-        t, _ = run(mode="name")
-        times["name"].append(t)
-        t, _ = run()
-        times["second"].append(t)
-        t, _ = run("--no-cache")
-        times["content --no-cache"].append(t)
+        run(mode="name", key="name")
+        run(key="second")
+        timed("find", ["find", args.tree, "-type", "f"])
+        timed("find + stat", ["find", args.tree, "-type", "f", "-printf", "%s %C@\\n"])
+        run("--no-cache", key="content --no-cache")
         drop_store()
-        t, _ = run()
-        times["first (no store)"].append(t)
+        run(key="first (no store)")
         run()  # the store back as after a first scan that settled
     for i in range(args.runs):
         change_one_percent()
-        t, out = run()
-        times["second, 1 % changed"].append(t)
+        out = run(key="second, 1 % changed")
         if i == 0:
-            _, want = run("--no-cache")
+            want = run("--no-cache")
             ok = groups(out) == groups(want)
             same &= ok
             print(f"1 % changed: cached scan {'finds the same groups' if ok else 'DIFFERS'} as an uncached one")
-        t, _ = run(mode="name")
-        times["name"].append(t)
+        run(mode="name", key="name")
     if flips % 2:
         change_one_percent()  # the tree as it was
 
     name = statistics.median(times["name"])
-    print(f"\n{'scan':<24} {'median s':>9} {'min s':>7} {'x name':>7}")
+    name_cpu = statistics.median(cpu["name"])
+    print(f"\n{'scan':<24} {'median s':>9} {'min s':>7} {'x name':>7} {'cpu s':>7} {'x name':>7}")
     for k, v in times.items():
-        print(f"{k:<24} {statistics.median(v):9.3f} {min(v):7.3f} {statistics.median(v) / name:7.2f}")
+        c = statistics.median(cpu[k])
+        print(f"{k:<24} {statistics.median(v):9.3f} {min(v):7.3f} {statistics.median(v) / name:7.2f} "
+              f"{c:7.3f} {c / name_cpu:7.2f}")
     store = os.path.join(home, "cache")
     size = sum(os.path.getsize(os.path.join(store, n)) for n in os.listdir(store)) if os.path.isdir(store) else 0
     print(f"\nstore: {size / 1e6:.1f} MB")

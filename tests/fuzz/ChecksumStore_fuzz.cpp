@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -16,19 +17,32 @@ using namespace kvl;
 
 namespace {
 
-const std::string& Folder()
+const char* const kSuffixes[] = {"", "-wal", "-shm", "-journal", ".bad"};
+
+// A plain array: the folder is removed at exit, after strings are gone.
+char g_folder[64];
+
+void RemoveFolder()
 {
-    static const std::string folder = [] {
+    for (const char* suffix : kSuffixes)
+        ::unlink((std::string(g_folder) + "/checksums.sqlite" + suffix).c_str());
+    ::rmdir(g_folder);
+}
+
+std::string Folder()
+{
+    if (!g_folder[0]) {
         // In memory where the system has such a folder: a store syncs when
         // it closes, which would make each input a disk write.
-        char shm[] = "/dev/shm/kvl-fuzz-store-XXXXXX";
-        char tmp[] = "/tmp/kvl-fuzz-store-XXXXXX";
-        const char* made = ::mkdtemp(shm) ? shm : ::mkdtemp(tmp);
-        if (!made)
-            std::abort();
-        return std::string(made) + "/";
-    }();
-    return folder;
+        std::strcpy(g_folder, "/dev/shm/kvl-fuzz-store-XXXXXX");
+        if (!::mkdtemp(g_folder)) {
+            std::strcpy(g_folder, "/tmp/kvl-fuzz-store-XXXXXX");
+            if (!::mkdtemp(g_folder))
+                std::abort();
+        }
+        std::atexit(RemoveFolder);
+    }
+    return std::string(g_folder) + "/";
 }
 
 } // namespace
@@ -36,7 +50,7 @@ const std::string& Folder()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string path = Folder() + "checksums.sqlite";
-    for (const char* suffix : {"", "-wal", "-shm", "-journal", ".bad"})
+    for (const char* suffix : kSuffixes)
         ::unlink((path + suffix).c_str());
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
