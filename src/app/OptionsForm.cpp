@@ -60,6 +60,10 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent)
     o->addWidget(ChkRun, 0, 0);
     o->addWidget(chkLog, 0, 1, 1, 2);
     o->addWidget(chkNoNetwork, 1, 0);
+    chkCache = new QCheckBox("Remember checksums between scans", option);
+    chkCache->setObjectName("chkCache");
+    chkCache->setToolTip("A same-content scan reads again only the files that changed since an earlier scan");
+    o->addWidget(chkCache, 1, 1, 1, 2);
     auto* folderRow = new QHBoxLayout();
     folderRow->addWidget(new QLabel("Duplication folder:", option));
     edtFolder = new QLineEdit(option);
@@ -179,6 +183,7 @@ void TFormOptions::LoadOptions()
     cbCheckUpdate->setChecked(ini.ReadInteger("Settings", "Auto Update", 1) == 1);
     chkLog->setChecked(ini.ReadInteger("Settings", "Auto Log", 1) == 1);
     chkNoNetwork->setChecked(ini.ReadInteger("Settings", "Scan Network Drive", 1) == 0);
+    chkCache->setChecked(ini.ReadInteger("Settings", "Checksum Cache", 1) == 1);
     edtFolder->setText(QString::fromStdString(ini.ReadString("Settings", "Remove folder", "")));
 }
 
@@ -190,11 +195,13 @@ void TFormOptions::SaveOptions()
     ini.WriteInteger("Settings", "Auto Update", cbCheckUpdate->isChecked() ? 1 : 0);
     ini.WriteInteger("Settings", "Auto Log", chkLog->isChecked() ? 1 : 0);
     ini.WriteInteger("Settings", "Scan Network Drive", chkNoNetwork->isChecked() ? 0 : 1);
+    ini.WriteInteger("Settings", "Checksum Cache", chkCache->isChecked() ? 1 : 0);
     ini.WriteString("Settings", "Remove folder", folder);
     ini.Save(SettingsFile());
     // ScanNetworkDrive takes effect at the next start.
     ProgramInfo().AutoUpdate = cbCheckUpdate->isChecked();
     ProgramInfo().AutoLog = chkLog->isChecked();
+    ProgramInfo().ChecksumCache = chkCache->isChecked();
     ProgramInfo().RemoveFolder = folder;
     SetRunAtStartup(ChkRun->isChecked(), Paths().ProgramPath);
 }

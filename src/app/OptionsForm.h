@@ -29,6 +29,7 @@ public:
     QCheckBox* ChkRun;
     QCheckBox* chkLog;
     QCheckBox* chkNoNetwork;
+    QCheckBox* chkCache;
     QLineEdit* edtFolder;
     QToolButton* sbtnOpen;
     QCheckBox* cbCheckUpdate;

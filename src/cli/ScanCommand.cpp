@@ -8,6 +8,7 @@
 #include "cli/ScanOptions.h"
 #include "core/RunControl.h"
 #include "core/SessionState.h"
+#include "core/Settings.h"
 #include "platform/AppPaths.h"
 #include "platform/FileFacts.h"
 #include "platform/ProcessLimits.h"
@@ -98,6 +99,7 @@ int RunFileScan(int argc, char** argv)
         tree.AddFolderNode(ec ? folder : absolute);
     }
 
+    ProgramInfo().ChecksumCache = !options.noCache;
     RaiseOpenFileLimit();
     CatchInterrupt();
     state.ScanCase = page.ScanCaseOfMode();

@@ -50,6 +50,11 @@ Don't scan:
                           (/usr, /etc, /proc, ...) met below a folder
   --no-protect-system-files
                           also take *.sys, *.ocx, *.drv and *.dll files
+Checksums:
+  --no-cache              content mode: read every file, neither using nor
+                          keeping the checksums of earlier scans (kept in
+                          $XDG_CACHE_HOME/Kelvane/, or cache/ beside the
+                          program when it keeps its files there)
 Output:
   --format FORMAT         text (default): the lines of the result list;
                           fdupes: each group's paths one per line, a blank
@@ -330,6 +335,8 @@ bool ParseScanOptions(int argc, char** argv, ScanOptions& o, std::string& error)
             o.noProtectSystem = true;
         else if (arg == "--no-protect-system-files")
             o.noProtectSystemFiles = true;
+        else if (arg == "--no-cache")
+            o.noCache = true;
         else {
             error = "unknown option " + arg;
             return false;

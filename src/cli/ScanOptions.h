@@ -63,6 +63,7 @@ struct ScanOptions : OutputOptions {
     bool sameDate = false, sameSize = false, sameExtension = false, noSameExtension = false, sameArtist = false;
     std::optional<int> nameSimilarity, pictureSimilarity, minSizeKB;
     bool skipZero = false, noProtectSystem = false, noProtectSystemFiles = false;
+    bool noCache = false; // --no-cache: content mode reads every file, keeps no checksums
     bool help = false;
     std::vector<std::string> folders;
     std::vector<std::string> keepIn; // --keep-in DIR, each an existing folder

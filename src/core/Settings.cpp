@@ -33,6 +33,7 @@ void LoadSettings(const std::string& settingsFile)
     info.AutoLog = ini.ReadInteger("Settings", "Auto Log", 1) == 1;
     info.ScanNetworkDrive = ini.ReadInteger("Settings", "Scan Network Drive", 1) == 1;
     info.RemoveFolder = ini.ReadString("Settings", "Remove folder", "");
+    info.ChecksumCache = ini.ReadInteger("Settings", "Checksum Cache", 1) == 1;
     info.KeptFolders.clear();
     const int kept = ini.ReadInteger("Settings", kKeptCount, 0);
     for (int n = 1; n <= kept && n <= 10000; ++n)

@@ -14,6 +14,9 @@ struct TMyRegistryInfo {
     // The Advanced page's kept folders ([Settings] "Kept Folder Count" and
     // "Kept Folder 1".."N", each escaped as EscapeIniValue writes).
     std::vector<std::string> KeptFolders;
+    // Same-content scans keep the keys of the files they read between
+    // scans ("Checksum Cache" in custom.ini).
+    bool ChecksumCache = true;
 };
 
 // The process-wide settings, filled once at start-up.

@@ -70,12 +70,15 @@ AppPaths ResolveAppPaths()
     if (home && *home) {
         p.DataFolder = WithSlash(home);
         p.LogsFolder = p.DataFolder + "logs/";
+        p.CacheFolder = p.DataFolder + "cache/";
     } else if (::access(p.ExeFolder.c_str(), W_OK) == 0 && !IsInstalledCopy(p.ExeFolder)) {
         p.DataFolder = p.ExeFolder;
         p.LogsFolder = p.ExeFolder + "logs/";
+        p.CacheFolder = p.ExeFolder + "cache/";
     } else {
         p.DataFolder = ConfigHome() + "Kelvane/";
         p.LogsFolder = DataHome() + "Kelvane/logs/";
+        p.CacheFolder = CacheHome() + "Kelvane/";
     }
     p.SettingsFile = p.DataFolder + "custom.ini";
     return p;

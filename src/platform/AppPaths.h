@@ -16,6 +16,10 @@ struct AppPaths {
     std::string DataFolder; // where custom.ini lives
     std::string LogsFolder;
     std::string SettingsFile;
+    // Files that may be lost without loss (the checksum store): "cache/"
+    // beside custom.ini in portable use, else $XDG_CACHE_HOME/Kelvane/.
+    // Empty: keep none.
+    std::string CacheFolder;
 };
 
 // A copy installed under a prefix (its desktop entry in ../share/applications).

@@ -21,14 +21,29 @@ void ContentBatch::Describe(size_t i, const std::function<bool()>& stop)
 {
     static thread_local ContentReader reader;
     File& f = files[i];
-    if (f.entry.factsKnown)
+    // Facts the walk fetched lack the change time that the store's entries
+    // are checked by: fetched again when there is a store.
+    if (f.entry.factsKnown && !store)
         return;
-    if (readFirstBytes && f.entry.folderFd >= 0) {
+    if (store)
+        store->Prefetch(f.entry.device, f.entry.inode);
+    auto recall = [&] {
+        if (store && (f.stored = store->Find(f.entry)) >= 0) {
+            f.prefixOutcome = ReadOutcome::Done;
+            f.prefixKey = store->Prefix(f.stored);
+        }
+        return f.stored >= 0;
+    };
+    if (readFirstBytes && !f.entry.factsKnown && f.entry.folderFd >= 0) {
         const int fd = ContentReader::OpenFile(f.entry.folderFd, f.entry.name.c_str(), {});
         if (fd >= 0) {
             if (!FetchOpenFileFacts(fd, f.entry)) {
                 ::close(fd);
                 f.gone = true;
+                return;
+            }
+            if (recall()) {
+                ::close(fd);
                 return;
             }
             reader.Adopt(fd, f.entry.size);
@@ -41,6 +56,8 @@ void ContentBatch::Describe(size_t i, const std::function<bool()>& stop)
     }
     f.gone = f.entry.folderFd >= 0 ? !FetchFileFacts(f.entry.folderFd, f.entry.name.c_str(), f.entry)
                                    : !FetchFileFacts(AT_FDCWD, (folders[f.folder] + f.entry.name).c_str(), f.entry);
+    if (!f.gone)
+        recall();
 }
 
 void ContentBatch::CloseFolders()
@@ -99,7 +116,7 @@ void ContentReadPlanner::PlanPrefixes(ContentBatch& batch)
     std::vector<ReadJob>& out = batch.prefixReads;
     out.clear();
     out.reserve(batch.files.size() + batch.files.size() / 8); // most files, a few earlier ones
-    size_t described = 0, sizeMet = 0;
+    size_t described = 0, sizeMet = 0, stored = 0;
     for (const ContentBatch::File& f : batch.files) {
         const ScanEntry& e = f.entry;
         // Gone, or the same file by another path (it has more than one): read once.
@@ -117,13 +134,17 @@ void ContentReadPlanner::PlanPrefixes(ContentBatch& batch)
         job.size = e.size;
         job.device = e.device;
         job.inode = e.inode;
+        job.modified = e.modified;
+        job.changed = e.changed;
+        job.stored = f.stored;
+        stored += f.stored >= 0;
         job.folder = f.folder;
         if (e.folderFd < 0)
             job.path = batch.folders[f.folder] + e.name;
         Pair(WaitingAt(it->second, isFirst), isFirst, batch, f.folder, std::move(job), out);
     }
     if (described > 0)
-        readEarly_ = sizeMet * 2 >= described;
+        readEarly_ = sizeMet * 2 >= described && stored * 2 < described; // a stored key needs no open
 }
 
 void ContentReadPlanner::PlanFulls(ContentBatch& batch)

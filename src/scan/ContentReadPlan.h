@@ -6,6 +6,7 @@
 // the matching reads (group heads are earlier files of the size) and each
 // file is planned once per stage; reading a few files more than the matching
 // needs (a file dropped by an "also have" test) changes nothing.
+#include "scan/ChecksumStore.h"
 #include "scan/ContentReadPool.h"
 
 #include <absl/container/flat_hash_map.h>
@@ -30,6 +31,7 @@ struct ContentBatch {
         ReadOutcome prefixOutcome = ReadOutcome::Stopped;
         int prefixError = 0;
         ContentKey prefixKey;
+        int32_t stored = -1; // its entry in the checksum store, when it still holds
     };
     explicit ContentBatch(uint32_t serial) : serial(serial) { }
     ~ContentBatch() { CloseFolders(); }
@@ -45,6 +47,8 @@ struct ContentBatch {
     void CloseFolders();
 
     const uint32_t serial;
+    // Keys kept by earlier scans, looked up as files are described; none when null.
+    ChecksumStore* store = nullptr;
     // Describe by opening: one path look-up for the facts and the first
     // bytes, where a statx now and an open later would take two.
     bool readFirstBytes = false;
@@ -64,7 +68,8 @@ public:
     // batch.fullReads.
     void PlanFulls(ContentBatch& batch);
     // Whether the next batch should read first bytes while describing: when
-    // most files of the last one met an earlier file of their size.
+    // most files of the last one met an earlier file of their size and the
+    // checksum store knew few of them.
     bool ReadFirstBytesEarly() const { return readEarly_; }
 
 private:

@@ -34,6 +34,11 @@ struct ReadJob {
     ReadOutcome outcome = ReadOutcome::Stopped;
     int error = 0; // of an Unreadable outcome: ContentReader::Error()
     ContentKey key;
+    // For the checksum store: the file's times as described, and its entry
+    // there (-1: none that still holds).
+    DateTime modified = 0;
+    DateTime changed = 0;
+    int32_t stored = -1;
 };
 
 // Reads one job on the calling thread; stop() is asked before each block.

@@ -140,7 +140,7 @@ bool StatAt(int dirfd, const char* name, int flags, struct statx& sx)
 {
     return ::statx(dirfd, name, flags | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
                    STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_GID | STATX_INO | STATX_SIZE |
-                       STATX_MTIME | STATX_BTIME,
+                       STATX_MTIME | STATX_CTIME | STATX_BTIME,
                    &sx) == 0;
 }
 
@@ -150,6 +150,7 @@ void FillFacts(const struct statx& sx, ScanEntry& entry)
     entry.size = int64_t(sx.stx_size);
     entry.modified = FileTimeToLocalDateTime(sx.stx_mtime);
     entry.created = CreatedTimeOf(sx);
+    entry.changed = (sx.stx_mask & STATX_CTIME) ? DateTimeFromParts(sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec) : 0;
     entry.device = DeviceOf(sx);
     entry.inode = sx.stx_ino;
     entry.links = sx.stx_nlink;
@@ -341,7 +342,7 @@ bool DirectoryListing::Next(ScanEntry& entry, Describe describe)
                                                         : uint32_t(faSystem);
             entry.attributes = hidden | kind;
             entry.size = 0;
-            entry.modified = entry.created = 0;
+            entry.modified = entry.created = entry.changed = 0;
             entry.device = device_;
             entry.inode = d->d_ino;
             entry.factsKnown = d->d_type != DT_REG;

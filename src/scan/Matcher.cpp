@@ -1,6 +1,7 @@
 #include "scan/Matcher.h"
 
 #include "common/JobThread.h"
+#include "core/Settings.h"
 #include "scan/ContentReadPlan.h"
 #include "scan/DirectoryWalk.h"
 #include "scan/FileResults.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <future>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -202,6 +204,7 @@ struct CandidateMatcher::Impl {
             pool = std::make_unique<ContentReadPool>(ContentReadPool::DefaultWorkers());
             if (const char* env = std::getenv("KELVANE_READ_BATCH"); env && std::atoi(env) > 0)
                 batchLimit = size_t(std::atoi(env));
+            OpenStore();
         }
     }
 
@@ -638,7 +641,47 @@ struct CandidateMatcher::Impl {
     // How far ahead table slots are loaded: most look-ups would otherwise
     // wait for memory.
     static constexpr size_t kPrefetchAhead = 8;
-    std::unique_ptr<ContentReadPool> pool; // last: its workers stop before the batches go
+    // Keys kept from earlier scans: loaded on a thread of its own while the
+    // walk fills the first batch; new keys are written when the scan ends.
+    std::future<std::unique_ptr<ChecksumStore>> storeLoading;
+    std::unique_ptr<ChecksumStore> store;
+    std::unique_ptr<ContentReadPool> pool; // last: its workers stop before the batches go and the store
+
+    void OpenStore()
+    {
+        const std::string path = ProgramInfo().ChecksumCache ? ChecksumStore::DefaultPath() : std::string();
+        if (path.empty())
+            return;
+        // Files changed from now on are not settled for this scan.
+        storeLoading = std::async(std::launch::async, [path, roots = list.roots, start = DateTimeNow()] {
+            return ChecksumStore::Open(path, ChecksumStore::CacheableDevices(roots), start);
+        });
+    }
+
+    ChecksumStore* Store()
+    {
+        if (storeLoading.valid())
+            store = storeLoading.get();
+        return store.get();
+    }
+
+    // A key read now (not recalled from the store) is remembered there.
+    void Remember(const ContentBatch& b, const ReadJob& job)
+    {
+        if (!store || job.outcome != ReadOutcome::Done ||
+            (job.stored >= 0 && (!job.full || store->HasWhole(job.stored))))
+            return;
+        // Kept from an earlier batch with nothing left to read: its first
+        // bytes were read as it was described, and remembered with its batch.
+        if (job.path.empty() && !job.name)
+            return;
+        // A job kept from an earlier batch names its file by path.
+        const std::string_view folder = job.path.empty()
+                                            ? std::string_view(b.folders[job.folder])
+                                            : std::string_view(job.path).substr(0, job.path.rfind('/') + 1);
+        store->Remember(FileId{job.device, job.inode}, FileStamp{job.size, job.modified, job.changed}, job.stored,
+                        folder, job.full, job.key);
+    }
 
     void Queue(const std::string& folder, const ScanEntry& listed)
     {
@@ -665,15 +708,18 @@ struct CandidateMatcher::Impl {
                 // Counted when the workers take the batch up, after every
                 // batch before it: the planner's view of them is complete.
                 {[this, &b] {
-                     b.readFirstBytes = planner.ReadFirstBytesEarly();
+                     // A first batch the store may know is described by statx alone.
+                     b.readFirstBytes =
+                         planner.ReadFirstBytesEarly() && !(b.serial == 1 && b.store && b.store->Size() > 0);
                      return b.files.size();
                  },
                  [this, &b](size_t i) { b.Describe(i, [this] { return pool->Stopping(); }); },
                  [this, &b] { planner.PlanPrefixes(b); }},
-                {[&b] { return b.prefixReads.size(); }, [this, &b](size_t i) { ReadOne(b.prefixReads[i]); },
+                {[&b] { return b.prefixReads.size(); }, [this, &b](size_t i) { ReadOne(b, b.prefixReads[i]); },
                  [this, &b] { planner.PlanFulls(b); }},
-                {[&b] { return b.fullReads.size(); }, [this, &b](size_t i) { ReadOne(b.fullReads[i]); }, nullptr},
+                {[&b] { return b.fullReads.size(); }, [this, &b](size_t i) { ReadOne(b, b.fullReads[i]); }, nullptr},
             };
+            b.store = Store();
             pool->Start(b.phases);
             reading.push_back(std::move(walking));
         }
@@ -688,16 +734,28 @@ struct CandidateMatcher::Impl {
                         checksums.Prefetch(FileId{(*jobs)[ahead].device, (*jobs)[ahead].inode});
                     const ReadJob& job = (*jobs)[j];
                     checksums.Store(FileId{job.device, job.inode}, job.full, job.size, job.outcome, job.key, job.error);
+                    Remember(*read, job);
                 }
+            if (store)
+                for (const ContentBatch::File& f : read->files)
+                    if (!f.gone && f.stored < 0 && f.prefixOutcome == ReadOutcome::Done)
+                        store->Remember(FileId{f.entry.device, f.entry.inode},
+                                        FileStamp{f.entry.size, f.entry.modified, f.entry.changed}, -1,
+                                        read->folders[f.folder], false, f.prefixKey);
             if (finished)
                 OfferBatch(*read);
         }
     }
 
-    void ReadOne(ReadJob& job)
+    void ReadOne(const ContentBatch& b, ReadJob& job)
     {
         if (job.outcome != ReadOutcome::Stopped)
-            return; // read while its file was described
+            return; // read (or recalled) while its file was described
+        if (job.full && job.stored >= 0 && b.store->HasWhole(job.stored)) {
+            job.key = b.store->Whole(job.stored);
+            job.outcome = ReadOutcome::Done;
+            return;
+        }
         ReadJobKey(job, [this] { return pool->Stopping(); });
     }
 
@@ -733,6 +791,12 @@ struct CandidateMatcher::Impl {
     void Drain()
     {
         Cycle(true); // the last batch goes to the workers, and all are offered
+        // Pruning needs the whole walk. Closed here, not with the indexes on
+        // another thread: the store is free for the next scan once this one
+        // has ended.
+        if (Store())
+            store->Save(list.roots, !run.StopRequested());
+        store.reset();
     }
 
     void AddSimilar(const std::string& folder, const ScanEntry& e)

@@ -26,6 +26,9 @@ struct ScanEntry {
     int64_t size = 0;
     DateTime modified = 0;
     DateTime created = 0;
+    // The status change time (ctime), fetched with the facts of a file the
+    // read workers describe; 0 when not fetched.
+    DateTime changed = 0;
     uint64_t device = 0;
     uint64_t inode = 0;
     uint32_t links = 0; // names the file has (hard links); 0 when not known

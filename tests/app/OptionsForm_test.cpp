@@ -77,13 +77,16 @@ TEST_F(OptionsFormTest, LoadsAndSavesTheGeneralSettings)
         EXPECT_TRUE(form->cbCheckUpdate->isChecked());
         EXPECT_FALSE(form->chkNoNetwork->isChecked());
         EXPECT_FALSE(form->ChkRun->isChecked());
+        EXPECT_TRUE(form->chkCache->isChecked()); // on unless turned off
     }
     IniFile ini = Settings();
     ini.WriteInteger("Settings", "Scan Network Drive", 0);
+    ini.WriteInteger("Settings", "Checksum Cache", 0);
     ini.WriteInteger("Settings", "Auto Update", 2);
     ini.WriteString("Settings", "Remove folder", "/nowhere");
     auto form = Open();
     EXPECT_TRUE(form->chkNoNetwork->isChecked());
+    EXPECT_FALSE(form->chkCache->isChecked());
     EXPECT_FALSE(form->cbCheckUpdate->isChecked()); // only exactly 1 ticks
     EXPECT_EQ(form->edtFolder->text(), "/nowhere");
     EXPECT_TRUE(form->LabelVer->text().startsWith("Version: "));
@@ -110,6 +113,8 @@ TEST_F(OptionsFormTest, LoadsAndSavesTheGeneralSettings)
     EXPECT_EQ(Settings().ReadString("Settings", "Remove folder", "?"), removal);
     EXPECT_FALSE(ProgramInfo().AutoLog);
     EXPECT_EQ(ProgramInfo().RemoveFolder, removal);
+    EXPECT_EQ(Settings().ReadInteger("Settings", "Checksum Cache", -1), 0);
+    EXPECT_FALSE(ProgramInfo().ChecksumCache);
 
     // An empty folder is accepted; cancelling the picker empties the box.
     auto again = Open();
@@ -117,10 +122,13 @@ TEST_F(OptionsFormTest, LoadsAndSavesTheGeneralSettings)
     again->sbtnOpen->click();
     EXPECT_EQ(again->edtFolder->text(), "");
     again->chkNoNetwork->setChecked(true);
+    again->chkCache->setChecked(true);
     again->BtnOk->click();
     EXPECT_EQ(again->result(), QDialog::Accepted);
     EXPECT_EQ(Settings().ReadString("Settings", "Remove folder", "?"), "");
     EXPECT_EQ(Settings().ReadInteger("Settings", "Scan Network Drive", -1), 0);
+    EXPECT_EQ(Settings().ReadInteger("Settings", "Checksum Cache", -1), 1);
+    EXPECT_TRUE(ProgramInfo().ChecksumCache);
 }
 
 TEST_F(OptionsFormTest, RunAtStartupWritesAValidAutostartEntry)

@@ -233,10 +233,10 @@ TEST(KelvaneScan, HelpNamesEveryOption)
 {
     Output help = RunCommand(Scanner() + " --help");
     EXPECT_EQ(help.status, 0);
-    for (const char* option :
-         {"--mode", "--page", "--filter", "--types", "--same-date", "--same-size", "--same-extension",
-          "--name-similarity", "--same-artist", "--picture-similarity", "--min-size", "--skip-zero",
-          "--no-protect-system", "--no-protect-system-files", "--format", "--null", "--help", "--version"})
+    for (const char* option : {"--mode", "--page", "--filter", "--types", "--same-date", "--same-size",
+                               "--same-extension", "--name-similarity", "--same-artist", "--picture-similarity",
+                               "--min-size", "--skip-zero", "--no-protect-system", "--no-protect-system-files",
+                               "--no-cache", "--format", "--null", "--help", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     for (const cli::Command& command : cli::Commands())
         EXPECT_NE(help.out.find(std::string("  ") + command.name + " "), std::string::npos) << command.name;

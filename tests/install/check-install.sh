@@ -42,7 +42,7 @@ bash -n "$prefix/share/bash-completion/completions/kelvane-scan"
 # The installed program runs, and keeps its files out of its own folder even
 # when that folder is writable (as it is for root).
 unset KELVANE_HOME
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data XDG_CACHE_HOME=$work/home/cache
 mkdir -p "$HOME" "$work/tree/a" "$work/tree/b"
 echo same >"$work/tree/a/x.txt"
 echo same >"$work/tree/b/x.txt"
@@ -52,6 +52,7 @@ out=$("$prefix/bin/kelvane-scan" --mode content --format fdupes --log "$work/tre
 [ -z "$(ls -A "$prefix/bin" | grep -v -e '^Kelvane$' -e '^kelvane-scan$' -e '^kvlUpdate$')" ] \
     || fail "the installed copy wrote into its own folder: $(ls "$prefix/bin")"
 ls "$XDG_DATA_HOME/Kelvane/logs/" | grep -q . || fail "no scan log in \$XDG_DATA_HOME/Kelvane/logs"
+ls "$XDG_CACHE_HOME/Kelvane/" | grep -q '^checksums-[0-9]*\.sqlite$' || fail "no checksum store in \$XDG_CACHE_HOME/Kelvane"
 
 # Every tool and the history from the installed copy.
 scan=$prefix/bin/kelvane-scan
