@@ -39,8 +39,12 @@ ContentReadPool::~ContentReadPool()
 unsigned ContentReadPool::DefaultWorkers()
 {
     if (const char* env = std::getenv("KELVANE_READ_THREADS"); env && *env)
-        return unsigned(std::clamp(std::atoi(env), 0, 16));
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        return unsigned(std::clamp(std::atoi(env), 0, 64));
+    // A worker mostly waits for the disk when the files are not cached: a
+    // disk answers many reads at once far sooner than one after another,
+    // so there are more workers than processors. With the files cached the
+    // extra ones cost a few wake-ups a batch.
+    return std::clamp(std::thread::hardware_concurrency(), kDiskQueueDepth, 32u);
 }
 
 bool ContentReadPool::Stopping()

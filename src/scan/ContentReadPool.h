@@ -56,8 +56,12 @@ public:
     ContentReadPool(const ContentReadPool&) = delete;
     ContentReadPool& operator=(const ContentReadPool&) = delete;
 
-    // One worker per processor; KELVANE_READ_THREADS=N sets the count, 0
-    // reads in turn on the scanning thread.
+    // Reads a disk takes at once to answer soonest (a solid-state or
+    // virtual disk goes on gaining up to about this many).
+    static constexpr unsigned kDiskQueueDepth = 16;
+    // One worker per processor, at least kDiskQueueDepth;
+    // KELVANE_READ_THREADS=N sets the count, 0 reads in turn on the
+    // scanning thread.
     static unsigned DefaultWorkers();
 
     // Hands over a batch; the workers take batches in the order given, one

@@ -62,7 +62,7 @@ TEST(ReadAhead, SameGroupsAsReadingInTurn)
         inTurn = s.Found(true);
     }
     ASSERT_GE(s.Found().size(), 3u);
-    for (const char* threads : {"1", "3"})
+    for (const char* threads : {"1", "3", "16"})
         for (const char* batch : {"1", "4", "4096"}) {
             ReadThreads ahead(threads, batch);
             s.Scan();
