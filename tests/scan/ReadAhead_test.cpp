@@ -3,14 +3,19 @@
 // groups, and Pause holds the workers.
 #include "ScanFixture.h"
 #include "scan/ContentReadPool.h"
+#include "scan/DirectoryWalk.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace kvl {
@@ -138,6 +143,48 @@ TEST(ReadAhead, PausedWorkersReadNothingUntilResumed)
         EXPECT_EQ(job.outcome, ReadOutcome::Done) << job.path;
         EXPECT_EQ(job.key.crc, Crc32Of(test::ReadFile(job.path))) << job.path;
     }
+}
+
+TEST(ReadAhead, WorkersBeyondOnePerProcessorTakeFilesOnceAReadWaitsForTheDisk)
+{
+    const unsigned processors = std::max(std::thread::hardware_concurrency(), 1u);
+    const unsigned workers = processors + 3;
+    ContentReadPool pool(workers);
+    std::mutex mutex;
+    std::set<std::thread::id> takers;
+    std::vector<ReadPhase> phases = {{[] { return size_t(200); },
+                                      [&](size_t) {
+                                          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                                          std::lock_guard<std::mutex> lock(mutex);
+                                          takers.insert(std::this_thread::get_id());
+                                      },
+                                      nullptr}};
+    pool.Start(phases);
+    ASSERT_TRUE(pool.Wait(nullptr));
+    EXPECT_LE(takers.size(), size_t(processors)); // every read so far found cached
+
+    // A file put out of the cache: reading it waits for the disk.
+    test::TempDir dir;
+    const std::string path = dir.Write("cold.bin", std::string(size_t(64) << 10, 'c'));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+    const uint64_t before = ContentReader::DiskWaits();
+    ScanEntry entry;
+    ContentKey key;
+    ASSERT_TRUE(FetchFileFacts(AT_FDCWD, path.c_str(), entry));
+    ASSERT_EQ(ReadContentKey(path, entry, -1, nullptr, key), ReadOutcome::Done);
+    if (ContentReader::DiskWaits() == before)
+        GTEST_SKIP() << "the temporary folder's file system keeps every file cached";
+    ASSERT_EQ(ReadContentKey(path, entry, -1, nullptr, key), ReadOutcome::Done);
+    EXPECT_EQ(ContentReader::DiskWaits(), before + 1); // cached now
+
+    takers.clear();
+    pool.Start(phases);
+    ASSERT_TRUE(pool.Wait(nullptr));
+    EXPECT_EQ(takers.size(), size_t(workers));
 }
 
 TEST(ReadAhead, BatchesHandedOverAreWorkedOnInTurnAndStopEndsThemAll)
