@@ -117,7 +117,8 @@ bool ContentReader::Step(int64_t limit, ContentKey& key, ReadOutcome& outcome)
         got = ::preadv2(fd_, &block, 1, -1, RWF_NOWAIT);
         if (got < 0 && errno == EAGAIN)
             diskWaits_.fetch_add(1, std::memory_order_relaxed);
-        if (got < 0 && (errno == EAGAIN || errno == EOPNOTSUPP))
+        // Not to be asked so (an older system, a file system without it): a plain read.
+        if (got < 0 && (errno == EAGAIN || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS))
             got = ::read(fd_, buffer.get(), ask);
     } else if (ask > 0) {
         got = ::read(fd_, buffer.get(), ask);
