@@ -79,6 +79,8 @@ public:
     void SetPaused(bool paused) { paused_ = paused; }
     // True once Stop has ended the batch; for each() and long reads.
     bool Stopping();
+    // True once a read of this pool's time had to wait for the disk.
+    bool Cold() const { return ContentReader::DiskWaits() != diskWaitsAtStart_; }
 
 private:
     void Work(unsigned index);

@@ -4,10 +4,13 @@
 #include "ScanFixture.h"
 #include "scan/ContentReadPool.h"
 #include "scan/DirectoryWalk.h"
+#include "scan/FirstBlocks.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,6 +59,28 @@ void MakeTree(ScanRun& s)
     s.Page().ChooseMode(ScanMode::SameByte);
 }
 
+// Puts a file's pages out of the system's cache.
+void Evict(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+// Whether the first block of a file is in the system's cache.
+bool Cached(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    char block[4096];
+    iovec v{block, sizeof block};
+    const bool cached = fd >= 0 && ::preadv2(fd, &v, 1, 0, RWF_NOWAIT) > 0;
+    if (fd >= 0)
+        ::close(fd);
+    return cached;
+}
+
 TEST(ReadAhead, SameGroupsAsReadingInTurn)
 {
     ScanRun s;
@@ -73,6 +98,54 @@ TEST(ReadAhead, SameGroupsAsReadingInTurn)
             s.Scan();
             EXPECT_EQ(s.Found(true), inTurn) << threads << " " << batch;
         }
+}
+
+TEST(ReadAhead, SameGroupsWhenTheFilesAreNotCached)
+{
+    ScanRun s;
+    MakeTree(s);
+    Groups inTurn;
+    {
+        ReadThreads none("0", "1");
+        s.Scan();
+        inTurn = s.Found(true);
+    }
+    const std::string root = s.dir.Path();
+    std::vector<std::string> files;
+    for (int i = 0; i < 60; ++i)
+        files.push_back(root + "d" + std::to_string(i % 7) + "/f" + std::to_string(i) + ".bin");
+    for (const std::string& f : files)
+        Evict(f);
+    if (Cached(files[0]))
+        GTEST_SKIP() << "the temporary folder's file system keeps every file cached";
+    // The default workers, in batches of 8: once the first read waits for
+    // the disk, every worker takes files and first blocks go out together.
+    ::setenv("KELVANE_READ_BATCH", "8", 1);
+    s.Scan();
+    ::unsetenv("KELVANE_READ_BATCH");
+    EXPECT_EQ(s.Found(true), inTurn);
+}
+
+TEST(ReadAhead, FirstBlocksBringFilesInAndPassOverAnythingElse)
+{
+    test::TempDir dir;
+    const std::string a = dir.Write("a.bin", std::string(size_t(64) << 10, 'a'));
+    const std::string b = dir.Write("b.bin", std::string(size_t(9000), 'b'));
+    ASSERT_EQ(::mkfifo((dir.Path() + "fifo.txt").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(a.c_str(), (dir.Path() + "link.txt").c_str()), 0);
+    Evict(a);
+    Evict(b);
+    if (Cached(a))
+        GTEST_SKIP() << "the temporary folder's file system keeps every file cached";
+    const int folder = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    FirstBlocks blocks;
+    for (const char* name : {"a.bin", "fifo.txt", "link.txt", "gone.txt", "b.bin"})
+        blocks.Add(folder, name); // a FIFO is not waited on, a link not followed
+    blocks.Read();
+    ::close(folder);
+    EXPECT_TRUE(Cached(a));
+    EXPECT_TRUE(Cached(b));
 }
 
 TEST(ReadAhead, BatchesEndAtTheirFolderLimit)
