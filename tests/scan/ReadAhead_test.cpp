@@ -59,6 +59,14 @@ void MakeTree(ScanRun& s)
     s.Page().ChooseMode(ScanMode::SameByte);
 }
 
+// The groups of reading every file in turn on the scanning thread.
+Groups ScanInTurn(ScanRun& s)
+{
+    ReadThreads none("0", "1");
+    s.Scan();
+    return s.Found(true);
+}
+
 // Puts a file's pages out of the system's cache.
 void Evict(const std::string& path)
 {
@@ -85,12 +93,7 @@ TEST(ReadAhead, SameGroupsAsReadingInTurn)
 {
     ScanRun s;
     MakeTree(s);
-    Groups inTurn;
-    {
-        ReadThreads none("0", "1");
-        s.Scan();
-        inTurn = s.Found(true);
-    }
+    const Groups inTurn = ScanInTurn(s);
     ASSERT_GE(s.Found().size(), 3u);
     for (const char* threads : {"1", "3", "16"})
         for (const char* batch : {"1", "4", "4096"}) {
@@ -104,12 +107,7 @@ TEST(ReadAhead, SameGroupsWhenTheFilesAreNotCached)
 {
     ScanRun s;
     MakeTree(s);
-    Groups inTurn;
-    {
-        ReadThreads none("0", "1");
-        s.Scan();
-        inTurn = s.Found(true);
-    }
+    const Groups inTurn = ScanInTurn(s);
     const std::string root = s.dir.Path();
     std::vector<std::string> files;
     for (int i = 0; i < 60; ++i)
