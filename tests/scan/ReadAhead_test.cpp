@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,26 +67,38 @@ Groups ScanInTurn(ScanRun& s)
     return s.Found(true);
 }
 
-// Puts a file's pages out of the system's cache.
-void Evict(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0) << path;
-    ::fdatasync(fd);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    ::close(fd);
-}
-
-// Whether the first block of a file is in the system's cache.
+// Whether the first page of a file is in the system's cache (mincore: asking
+// starts no read).
 bool Cached(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    char block[4096];
-    iovec v{block, sizeof block};
-    const bool cached = fd >= 0 && ::preadv2(fd, &v, 1, 0, RWF_NOWAIT) > 0;
-    if (fd >= 0)
-        ::close(fd);
+    if (fd < 0)
+        return false;
+    void* map = ::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    unsigned char resident = 0;
+    const bool cached = map != MAP_FAILED && ::mincore(map, 4096, &resident) == 0 && (resident & 1);
+    if (map != MAP_FAILED)
+        ::munmap(map, 4096);
     return cached;
+}
+
+// Puts a file's pages out of the system's cache; false when they stay (a
+// file system that keeps every file in memory, or pages still held).
+bool Evict(const std::string& path)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+        if (!Cached(path))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 TEST(ReadAhead, SameGroupsAsReadingInTurn)
@@ -113,9 +125,8 @@ TEST(ReadAhead, SameGroupsWhenTheFilesAreNotCached)
     for (int i = 0; i < 60; ++i)
         files.push_back(root + "d" + std::to_string(i % 7) + "/f" + std::to_string(i) + ".bin");
     for (const std::string& f : files)
-        Evict(f);
-    if (Cached(files[0]))
-        GTEST_SKIP() << "the temporary folder's file system keeps every file cached";
+        if (!Evict(f))
+            GTEST_SKIP() << "the temporary folder's file system keeps its files cached";
     // The default workers, in batches of 8: once the first read waits for
     // the disk, every worker takes files and first blocks go out together.
     ::setenv("KELVANE_READ_BATCH", "8", 1);
@@ -131,10 +142,8 @@ TEST(ReadAhead, FirstBlocksBringFilesInAndPassOverAnythingElse)
     const std::string b = dir.Write("b.bin", std::string(size_t(9000), 'b'));
     ASSERT_EQ(::mkfifo((dir.Path() + "fifo.txt").c_str(), 0600), 0);
     ASSERT_EQ(::symlink(a.c_str(), (dir.Path() + "link.txt").c_str()), 0);
-    Evict(a);
-    Evict(b);
-    if (Cached(a))
-        GTEST_SKIP() << "the temporary folder's file system keeps every file cached";
+    if (!Evict(a) || !Evict(b))
+        GTEST_SKIP() << "the temporary folder's file system keeps its files cached";
     const int folder = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(folder, 0);
     FirstBlocks blocks;
@@ -237,20 +246,16 @@ TEST(ReadAhead, WorkersBeyondOnePerProcessorTakeFilesOnceAReadWaitsForTheDisk)
     // A file put out of the cache: reading it waits for the disk.
     test::TempDir dir;
     const std::string path = dir.Write("cold.bin", std::string(size_t(64) << 10, 'c'));
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ::fdatasync(fd);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    ::close(fd);
+    if (!Evict(path))
+        GTEST_SKIP() << "the temporary folder's file system keeps its files cached";
     const uint64_t before = ContentReader::DiskWaits();
     ScanEntry entry;
     ContentKey key;
     ASSERT_TRUE(FetchFileFacts(AT_FDCWD, path.c_str(), entry));
     ASSERT_EQ(ReadContentKey(path, entry, -1, nullptr, key), ReadOutcome::Done);
-    if (ContentReader::DiskWaits() == before)
-        GTEST_SKIP() << "the temporary folder's file system keeps every file cached";
+    EXPECT_EQ(ContentReader::DiskWaits(), before + 1);
     ASSERT_EQ(ReadContentKey(path, entry, -1, nullptr, key), ReadOutcome::Done);
-    EXPECT_EQ(ContentReader::DiskWaits(), before + 1); // cached now
+    EXPECT_EQ(ContentReader::DiskWaits(), before + 1); // cached the second time
 
     takers.clear();
     pool.Start(phases);
