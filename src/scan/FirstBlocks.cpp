@@ -76,8 +76,7 @@ void FirstBlocks::Read()
         for (unsigned done = 0; submitted > 0 && done < unsigned(submitted);) {
             io_uring_cqe* cqe = nullptr;
             int rc;
-            while ((rc = ::io_uring_wait_cqe(&r.ring, &cqe)) == -EINTR) {
-            }
+            while ((rc = ::io_uring_wait_cqe(&r.ring, &cqe)) == -EINTR) { }
             if (rc != 0)
                 break;
             ::io_uring_cqe_seen(&r.ring, cqe);
