@@ -10,7 +10,11 @@
 # Environment: RUNS (hyperfine runs, default 3); RMLINT_RUNS (default 1:
 # rmlint is by far the slowest, so it is timed apart); NO_RMLINT=1 leaves it
 # out; NO_FDUPES=1 leaves fdupes out (it takes many minutes on a million
-# files); SIMILAR=1 also times a similar-name scan at 80 %.
+# files); SIMILAR=1 also times a similar-name scan at 80 %; SCAN_FLAGS adds
+# options to every kelvane-scan run (such as one that turns a cache off).
+# COLD=1 drops the page cache (and the folder and inode caches) before every
+# timed run, as a first scan of a disk meets it; that needs root, and
+# without it the script says so and times with warm caches.
 #
 # kelvane-scan only takes names holding a "." (every corpus name has one);
 # on other trees (/usr) the other finders' groups are cut down to such names
@@ -25,7 +29,18 @@ mkdir -p "$out"
 if [ ! -d "$tree" ]; then
   python3 "$here/make_corpus.py" "$tree" --files 100000 --seed 1
 fi
-ours="'$scan' --no-protect-system --no-protect-system-files --format fdupes"
+ours="'$scan' --no-protect-system --no-protect-system-files --format fdupes ${SCAN_FLAGS:-}"
+cache=warm
+timing=(--warmup 1)
+if [ "${COLD:-0}" = 1 ]; then
+  if [ -w /proc/sys/vm/drop_caches ] && (sync && echo 3 > /proc/sys/vm/drop_caches) 2> /dev/null; then
+    cache=cold
+    timing=(--prepare 'sync; echo 3 > /proc/sys/vm/drop_caches')
+    echo "cold caches: dropped before every timed run"
+  else
+    echo "COLD=1: cannot drop the page cache (needs root); timing with warm caches instead" >&2
+  fi
+fi
 
 # Groups as sorted lines, groups sorted; only names holding a ".", only
 # groups that keep two or more such names.
@@ -72,9 +87,9 @@ fi
 if [ "${SIMILAR:-0}" = 1 ]; then
   cmds+=(-n "kelvane-scan similar-name 80" "$ours --mode similar-name --name-similarity 80 '$tree' > /dev/null")
 fi
-hyperfine --warmup 1 --runs "$runs" --export-json "$out/main.json" --export-markdown "$out/main.md" "${cmds[@]}"
+hyperfine "${timing[@]}" --runs "$runs" --export-json "$out/main.json" --export-markdown "$out/main.md" "${cmds[@]}"
 if [ "${NO_RMLINT:-0}" != 1 ]; then
-  hyperfine --runs "${RMLINT_RUNS:-1}" --export-json "$out/rmlint.json" \
+  hyperfine "${timing[@]}" --runs "${RMLINT_RUNS:-1}" --export-json "$out/rmlint.json" \
     -n "rmlint" "rmlint -o fdupes:/dev/null '$tree' > /dev/null"
 fi
 
@@ -90,9 +105,9 @@ peak "jdupes -r" "jdupes -r -z -q '$tree'"
 if [ "${NO_FDUPES:-0}" != 1 ]; then peak "fdupes -r" "fdupes -r -q '$tree'"; fi
 files=$(find "$tree" -type f -name '*.*' | wc -l)
 
-python3 - "$out" "$files" <<'EOF'
+python3 - "$out" "$files" "$cache" <<'EOF'
 import json, os, sys
-out, files = sys.argv[1], int(sys.argv[2])
+out, files, cache = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 mean = {}
 for name in ("main.json", "rmlint.json"):
     path = os.path.join(out, name)
@@ -104,6 +119,7 @@ for cmd, m in mean.items():
 others = [mean[k] for k in ("jdupes -r", "fdupes -r", "rmlint") if k in mean]
 c = mean["kelvane-scan content"]
 print(f"content / fastest other finder: {c / min(others):.2f} (goal <= 0.5)")
+print(f"content / jdupes -r:            {c / mean['jdupes -r']:.2f} (goal <= {0.4 if cache == 'cold' else 0.35}, {cache} caches)")
 print(f"content / floor:                {c / mean['floor']:.2f} (goal <= 1.5)")
 print(f"name / find -type f:            {mean['kelvane-scan name'] / mean['find -type f']:.2f} (goal <= 1.5 at 1M files)")
 if "kelvane-scan similar-name 80" in mean:
@@ -112,4 +128,4 @@ for line in open(os.path.join(out, "rss.txt")):
     name, kb = line.rsplit(" ", 1)
     print(f"peak RSS {name:22s} {int(kb) / 1024:7.1f} MB  {int(kb) * 1024 / files:6.0f} bytes per file")
 EOF
-echo "(warm page cache; $files files named with a '.'; tables in $out)"
+echo "($cache caches; $files files named with a '.'; tables in $out)"

@@ -20,6 +20,6 @@ $SUDO apt-get install -y -q --no-install-recommends \
   clang libclang-rt-dev \
   scdoc librsvg2-bin desktop-file-utils appstream man-db \
   libfreexl-dev libzip-dev libpugixml-dev python3-openpyxl python3-xlwt \
-  libsodium-dev systemd \
+  libsodium-dev systemd liburing-dev \
   firefox-esr \
   xfsprogs time bc

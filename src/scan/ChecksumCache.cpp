@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <memory>
@@ -40,6 +41,8 @@ auto PumpStop(RunControl* run)
 }
 
 } // namespace
+
+std::atomic<uint64_t> ContentReader::diskWaits_{0};
 
 ContentReader::~ContentReader() { Close(); }
 
@@ -105,7 +108,21 @@ bool ContentReader::Step(int64_t limit, ContentKey& key, ReadOutcome& outcome)
     size_t ask = kBlockBytes;
     if (!whole && wanted - done_ < int64_t(ask))
         ask = size_t(wanted - done_);
-    ssize_t got = ask == 0 ? 0 : ::read(fd_, buffer.get(), ask);
+    ssize_t got = 0;
+    if (ask > 0 && done_ == 0) {
+        // The first block is asked for without waiting, to learn whether the
+        // file is cached; when not, the read has started its disk read
+        // already and the plain read below waits for it.
+        iovec block{buffer.get(), ask};
+        got = ::preadv2(fd_, &block, 1, -1, RWF_NOWAIT);
+        if (got < 0 && errno == EAGAIN)
+            diskWaits_.fetch_add(1, std::memory_order_relaxed);
+        // Not to be asked so (an older system, a file system without it): a plain read.
+        if (got < 0 && (errno == EAGAIN || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS))
+            got = ::read(fd_, buffer.get(), ask);
+    } else if (ask > 0) {
+        got = ::read(fd_, buffer.get(), ask);
+    }
     if (got < 0) {
         error_ = UnreadError(errno);
         Close();

@@ -11,6 +11,7 @@
 #include <absl/container/flat_hash_map.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -94,6 +95,9 @@ public:
 
     // Closes the file; the reader can open another.
     void Close();
+    // Files, in this process so far, whose first block was not in the
+    // system's cache: reading had to wait for the disk.
+    static uint64_t DiskWaits() { return diskWaits_.load(std::memory_order_relaxed); }
     // Why the last Open or read gave Unreadable: an errno; 0 when the file
     // was gone or no longer the file listed.
     int Error() const { return error_; }
@@ -101,6 +105,7 @@ public:
 private:
     // Reads one block; false once the outcome is known.
     bool Step(int64_t limit, ContentKey& key, ReadOutcome& outcome);
+    static std::atomic<uint64_t> diskWaits_;
     int fd_ = -1;
     int error_ = 0;
     int64_t size_ = 0;

@@ -17,10 +17,23 @@ void ReadJobKey(ReadJob& job, const std::function<bool()>& stop)
     job.error = outcome == ReadOutcome::Unreadable ? reader.Error() : 0;
 }
 
+namespace {
+
+bool ThreadsChosen()
+{
+    const char* env = std::getenv("KELVANE_READ_THREADS");
+    return env && *env;
+}
+
+} // namespace
+
 ContentReadPool::ContentReadPool(unsigned workers)
+    : warmWorkers_(ThreadsChosen() ? std::max(workers, 1u)
+                                   : std::clamp(std::thread::hardware_concurrency(), 1u, std::max(workers, 1u))),
+      diskWaitsAtStart_(ContentReader::DiskWaits())
 {
     for (unsigned i = 0; i < std::max(workers, 1u); ++i)
-        workers_.emplace_back([this] { Work(); });
+        workers_.emplace_back([this, i] { Work(i); });
 }
 
 ContentReadPool::~ContentReadPool()
@@ -38,9 +51,13 @@ ContentReadPool::~ContentReadPool()
 
 unsigned ContentReadPool::DefaultWorkers()
 {
-    if (const char* env = std::getenv("KELVANE_READ_THREADS"); env && *env)
-        return unsigned(std::clamp(std::atoi(env), 0, 16));
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    if (ThreadsChosen())
+        return unsigned(std::clamp(std::atoi(std::getenv("KELVANE_READ_THREADS")), 0, 64));
+    // A worker mostly waits for the disk when the files are not cached: a
+    // disk answers many reads at once far sooner than one after another,
+    // so there are more workers than processors. With the files cached the
+    // extra ones cost a few wake-ups a batch.
+    return std::clamp(std::thread::hardware_concurrency(), kDiskQueueDepth, 32u);
 }
 
 bool ContentReadPool::Stopping()
@@ -50,7 +67,7 @@ bool ContentReadPool::Stopping()
     return cancel_.load(std::memory_order_relaxed);
 }
 
-void ContentReadPool::Work()
+void ContentReadPool::Work(unsigned index)
 {
     uint64_t seen = 0;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -64,7 +81,7 @@ void ContentReadPool::Work()
             // Every worker is in phase p here; phaseCount_ was set for it.
             const size_t count = phaseCount_;
             lock.unlock();
-            for (size_t i; (i = next_.fetch_add(1, std::memory_order_relaxed)) < count;) {
+            for (size_t i; Takes(index) && (i = next_.fetch_add(1, std::memory_order_relaxed)) < count;) {
                 if (Stopping())
                     break;
                 phases[p].each(i);

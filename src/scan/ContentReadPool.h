@@ -61,8 +61,14 @@ public:
     ContentReadPool(const ContentReadPool&) = delete;
     ContentReadPool& operator=(const ContentReadPool&) = delete;
 
-    // One worker per processor; KELVANE_READ_THREADS=N sets the count, 0
-    // reads in turn on the scanning thread.
+    // Reads a disk takes at once to answer soonest (a solid-state or
+    // virtual disk goes on gaining up to about this many).
+    static constexpr unsigned kDiskQueueDepth = 16;
+    // One worker per processor, at least kDiskQueueDepth;
+    // KELVANE_READ_THREADS=N sets the count, 0 reads in turn on the
+    // scanning thread. While every file read is found cached, only one
+    // worker per processor takes files (all of a count chosen so): the
+    // others would only take processor time from the matching.
     static unsigned DefaultWorkers();
 
     // Hands over a batch; the workers take batches in the order given, one
@@ -78,9 +84,14 @@ public:
     void SetPaused(bool paused) { paused_ = paused; }
     // True once Stop has ended the batch; for each() and long reads.
     bool Stopping();
+    // True once a read of this pool's time had to wait for the disk.
+    bool Cold() const { return ContentReader::DiskWaits() != diskWaitsAtStart_; }
 
 private:
-    void Work();
+    void Work(unsigned index);
+    // Whether worker `index` takes files: once a read had to wait for the
+    // disk all do, before that one per processor.
+    bool Takes(unsigned index) const { return index < warmWorkers_ || ContentReader::DiskWaits() != diskWaitsAtStart_; }
     void Activate(); // the batch at the queue's front, with mutex_ held
 
     std::mutex mutex_;
@@ -98,6 +109,8 @@ private:
     std::atomic<size_t> next_{0};
     std::atomic<bool> cancel_{false};
     std::atomic<bool> paused_{false};
+    unsigned warmWorkers_ = 1;
+    uint64_t diskWaitsAtStart_ = 0;
     std::vector<std::thread> workers_;
 };
 

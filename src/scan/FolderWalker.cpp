@@ -71,6 +71,11 @@ FolderWalker::FolderWalker(std::vector<WalkStart> nodes, const CriteriaPage& pag
                            const std::vector<std::string>& filterList, DirectoryListing::Describe describe, bool paused)
     : nodes_(std::move(nodes)), page_(page), filterList_(filterList), describe_(describe), paused_(paused)
 {
+    if (const unsigned threads = FolderPrefetch::DefaultThreads(); threads > 0) {
+        prefetch_ = std::make_unique<FolderPrefetch>(threads, page_.protectSystemFolders,
+                                                     describe_ != DirectoryListing::Describe::FoldersOnly);
+        prefetch_->SetPaused(paused);
+    }
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -85,6 +90,8 @@ void FolderWalker::Cancel()
     std::lock_guard<std::mutex> lock(mutex_);
     cancel_ = true;
     room_.notify_all();
+    if (prefetch_)
+        prefetch_->Stop();
 }
 
 bool FolderWalker::Stopping()
@@ -128,6 +135,8 @@ void FolderWalker::Run()
             break;
         WalkNode(node);
     }
+    if (prefetch_)
+        prefetch_->Stop();
     Flush();
     std::lock_guard<std::mutex> lock(mutex_);
     done_ = true;
@@ -139,6 +148,8 @@ void FolderWalker::WalkNode(const WalkStart& node)
     const std::string folder = NormalFolderPath(node.path);
     DirectoryListing listing = DirectoryListing::Open(folder);
     if (listing.IsOpen()) {
+        if (prefetch_ && node.descend)
+            prefetch_->AddRoot(folder, listing.Device());
         WalkFolderAt(listing, folder, folder, node.descend);
     } else if (listing.Error() != 0) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -191,6 +202,8 @@ void FolderWalker::WalkFolderAt(DirectoryListing& listing, const std::string& fo
 {
     if (Stopping())
         return;
+    if (prefetch_)
+        prefetch_->Entered();
     // A folder reached twice in one run (overlapping nodes) gives its files
     // once: the same file twice would look like its own copy.
     const FileId id{listing.Device(), listing.Inode()};

@@ -13,6 +13,7 @@
 // it is already inside, and lists the files of a folder reached twice once.
 #include "scan/ChecksumCache.h"
 #include "scan/DirectoryWalk.h"
+#include "scan/FolderPrefetch.h"
 #include "scan/ScanCriteria.h"
 #include "scan/UnreadPlaces.h"
 
@@ -121,6 +122,8 @@ public:
     {
         if (paused_.load(std::memory_order_relaxed) != paused) // no store (and no cache traffic) per event
             paused_ = paused;
+        if (prefetch_)
+            prefetch_->SetPaused(paused);
     }
     // Ends the walk early (Stop).
     void Cancel();
@@ -156,6 +159,8 @@ private:
     bool done_ = false;
     std::atomic<bool> cancel_{false};
     std::atomic<bool> paused_{false};
+    // Lists folders ahead of the walk (none when KELVANE_WALK_THREADS=0).
+    std::unique_ptr<FolderPrefetch> prefetch_;
     std::thread thread_;
 };
 

@@ -5,6 +5,7 @@
 #include "scan/ContentReadPlan.h"
 #include "scan/DirectoryWalk.h"
 #include "scan/FileResults.h"
+#include "scan/FirstBlocks.h"
 #include "scan/NameSimilarity.h"
 #include "scan/PictureSimilarity.h"
 #include "scan/SongTags.h"
@@ -707,13 +708,27 @@ struct CandidateMatcher::Impl {
             b.phases = {
                 // Counted when the workers take the batch up, after every
                 // batch before it: the planner's view of them is complete.
+                // By stretches of files: with cold caches their first
+                // blocks are asked for together before each is described.
                 {[this, &b] {
                      // A first batch the store may know is described by statx alone.
                      b.readFirstBytes =
                          planner.ReadFirstBytesEarly() && !(b.serial == 1 && b.store && b.store->Size() > 0);
-                     return b.files.size();
+                     return (b.files.size() + FirstBlocks::kMaxFiles - 1) / FirstBlocks::kMaxFiles;
                  },
-                 [this, &b](size_t i) { b.Describe(i, [this] { return pool->Stopping(); }); },
+                 [this, &b](size_t stretch) {
+                     const size_t first = stretch * FirstBlocks::kMaxFiles;
+                     const size_t end = std::min(first + FirstBlocks::kMaxFiles, b.files.size());
+                     if (b.readFirstBytes && pool->Cold()) {
+                         FirstBlocks blocks;
+                         for (size_t i = first; i < end; ++i)
+                             if (!b.files[i].entry.factsKnown)
+                                 blocks.Add(b.files[i].entry.folderFd, b.files[i].entry.name.c_str());
+                         blocks.Read();
+                     }
+                     for (size_t i = first; i < end; ++i)
+                         b.Describe(i, [this] { return pool->Stopping(); });
+                 },
                  [this, &b] { planner.PlanPrefixes(b); }},
                 {[&b] { return b.prefixReads.size(); }, [this, &b](size_t i) { ReadOne(b, b.prefixReads[i]); },
                  [this, &b] { planner.PlanFulls(b); }},
