@@ -6,6 +6,7 @@
 #include "scan/FileResults.h"
 #include "scan/NameSimilarity.h"
 #include "scan/PictureSimilarity.h"
+#include "scan/SimilarNameIndex.h"
 #include "scan/SongTags.h"
 
 #include <fcntl.h>
@@ -196,6 +197,8 @@ struct CandidateMatcher::Impl {
         keepExtension = page.sameExtension;
         threshold = page.nameSimilarityPercent;
         picture = page.scanObject == soPicture && page.pictureSimilarity;
+        if (scanCase == 4 && nameSimilarity && threshold >= 1 && threshold < 100)
+            similarNames = std::make_unique<SimilarNameIndex>(threshold);
         if (scanCase == 4 && picture)
             pictures = std::make_unique<PictureComparer>();
         if (scanCase == 2 && ContentReadPool::DefaultWorkers() > 0) {
@@ -236,12 +239,8 @@ struct CandidateMatcher::Impl {
     std::vector<std::string> tags;
     // ScanCase 4: heads' prepared names and the indexes that narrow the search.
     std::vector<std::string> headNames;
-    std::vector<std::string> headSorted; // their bytes sorted (thresholds below 100)
-    struct HeadShape {
-        ByteBins bins; // the bytes counted in bins
-        uint32_t length;
-    };
-    std::vector<HeadShape> headShapes;
+    std::vector<std::string> headSorted;            // their bytes sorted (thresholds below 100)
+    std::unique_ptr<SimilarNameIndex> similarNames; // thresholds below 100
     std::unordered_map<std::string, std::vector<GroupIndex>> byPreparedName; // threshold 100
     std::unordered_map<int64_t, std::vector<GroupIndex>> bySimilarSize;      // "Same size" only
     std::unique_ptr<PictureComparer> pictures;
@@ -523,12 +522,11 @@ struct CandidateMatcher::Impl {
     // ---- ScanCase 4 ----
     // Calls tryGroup(gi) on the groups that could take a file, in list order,
     // until it returns true. Groups left out would reject the file anyway: a
-    // different prepared name at threshold 100, a length too far off to reach
-    // the threshold, or another size. Below 100 the groups' lengths and byte
-    // counts sit side by side, so passing over a group costs a few
-    // instructions and a file that an early group takes costs little.
+    // different prepared name at threshold 100, a name too far off in length
+    // or in the bytes it holds to reach the threshold (SimilarNameIndex), or
+    // another size.
     template <class Try>
-    void ForEachSimilarCandidate(const std::string& prepared, int64_t size, Try tryGroup) const
+    void ForEachSimilarCandidate(const std::string& prepared, const ByteBins& bins, int64_t size, Try tryGroup)
     {
         auto walk = [&](const std::vector<GroupIndex>& groups) {
             for (GroupIndex gi : groups)
@@ -539,19 +537,9 @@ struct CandidateMatcher::Impl {
             auto it = byPreparedName.find(prepared);
             if (it != byPreparedName.end())
                 walk(it->second);
-        } else if (nameSimilarity) {
-            // Every group in list order, those of a length in reach only.
-            const size_t n = prepared.size();
-            size_t lo = n, hi = n;
-            while (lo > 0 && CharSimilarityBound(lo - 1, n) >= threshold)
-                --lo;
-            while (hi < n * 100 + 100 && CharSimilarityBound(hi + 1, n) >= threshold)
-                ++hi;
-            for (GroupIndex gi = 0; gi < GroupIndex(headShapes.size()); ++gi) {
-                const size_t length = headShapes[gi].length;
-                if (length >= lo && length <= hi && tryGroup(gi))
-                    return;
-            }
+        } else if (similarNames) {
+            // Messages are pumped for every group tested, and every 4096 passed over.
+            similarNames->ForEachCandidate(prepared, bins, tryGroup, [this] { return Visit(); });
         } else if (page.sameSize) {
             auto it = bySimilarSize.find(size);
             if (it != bySimilarSize.end())
@@ -578,16 +566,7 @@ struct CandidateMatcher::Impl {
         const std::string sorted = bounded ? SortedBytes(prepared) : std::string();
         const ByteBins bins = bounded ? ByteBinsOf(prepared) : ByteBins();
         bool taken = false;
-        uint32_t skipped = 0;
-        ForEachSimilarCandidate(prepared, e.size, [&](GroupIndex gi) {
-            // The cheap count rules most groups out; messages are pumped for
-            // every group tested further, and every 4096 groups passed over.
-            if (bounded && CharSimilarityBoundBins(headShapes[gi].bins, headShapes[gi].length, bins, prepared.size()) <
-                               threshold) {
-                if (++skipped % 4096 != 0)
-                    return false;
-                return !Visit();
-            }
+        ForEachSimilarCandidate(prepared, bins, e.size, [&](GroupIndex gi) {
             if (!Visit())
                 return true; // stopped: the file joins nothing
             TSearchSimilar& g = list.similar[gi];
@@ -748,7 +727,8 @@ struct CandidateMatcher::Impl {
             byPreparedName[prepared].push_back(index);
         if (nameSimilarity && threshold < 100) {
             headSorted.push_back(SortedBytes(prepared));
-            headShapes.push_back({ByteBinsOf(prepared), uint32_t(prepared.size())});
+            if (similarNames)
+                similarNames->Add(index, prepared);
         } else if (page.sameSize)
             bySimilarSize[e.size].push_back(index);
         headNames.push_back(std::move(prepared));
