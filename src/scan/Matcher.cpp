@@ -4,6 +4,7 @@
 #include "scan/ContentReadPlan.h"
 #include "scan/DirectoryWalk.h"
 #include "scan/FileResults.h"
+#include "scan/LateFacts.h"
 #include "scan/NameSimilarity.h"
 #include "scan/PictureSimilarity.h"
 #include "scan/SimilarNameIndex.h"
@@ -197,6 +198,8 @@ struct CandidateMatcher::Impl {
         keepExtension = page.sameExtension;
         threshold = page.nameSimilarityPercent;
         picture = page.scanObject == soPicture && page.pictureSimilarity;
+        if (scanCase == 1 && !page.sameSize && !page.sameDate)
+            lateFacts = std::make_unique<LateFacts>();
         if (scanCase == 4 && nameSimilarity && threshold >= 1 && threshold < 100)
             similarNames = std::make_unique<SimilarNameIndex>(threshold);
         if (scanCase == 4 && picture)
@@ -357,6 +360,82 @@ struct CandidateMatcher::Impl {
         return false;
     }
 
+    // Without "Same size" and "Same date" no test needs a file's facts: a
+    // file joins its group at once and its facts (and its group's first
+    // file's) are fetched by lateFacts while the walk goes on. When the walk
+    // ends, files gone meanwhile leave their groups, and so does a second
+    // name of a file already in its group (the tests the walk would have
+    // made file by file).
+    std::unique_ptr<LateFacts> lateFacts;
+    static constexpr int64_t kFactsAsked = -2; // a first file's size while lateFacts fetches its facts
+    static constexpr int64_t kGone = -3;
+
+    static uint64_t FactsTag(GroupIndex gi, size_t mi) { return uint64_t(gi) << 32 | uint64_t(mi); }
+
+    void JoinNameLate(TSearchStat& g, GroupIndex gi, const std::string& folder, const ScanEntry& e)
+    {
+        TScanResult& head = g.members.front();
+        if (head.size == kFactsPending) {
+            lateFacts->Ask(FactsTag(gi, 0), 0, -1, list.folders.Path(head.folder) + g.name);
+            head.size = kFactsAsked;
+        }
+        const FolderId folderId = FolderOf(folder);
+        if (!e.factsKnown)
+            lateFacts->Ask(FactsTag(gi, g.members.size()), folderId, e.folderFd,
+                           e.folderFd >= 0 ? e.name : folder + e.name);
+        else if (e.links != 1)
+            linkedNames.push_back(gi);
+        g.members.push_back(NameMember(e, folderId));
+        NoteGrowth(g.Count());
+    }
+
+    // Puts the facts fetched late in place and takes out of their groups
+    // the files gone and the second names of files.
+    void FinishNames()
+    {
+        if (!lateFacts)
+            return;
+        std::vector<GroupIndex>& changed = linkedNames;
+        lateFacts->Finish([&](uint64_t tag, const ScanEntry* facts) {
+            const GroupIndex gi = GroupIndex(tag >> 32);
+            TScanResult& m = list.sameName[gi].members[size_t(uint32_t(tag))];
+            if (!facts) {
+                m.size = kGone;
+                changed.push_back(gi);
+                return;
+            }
+            m = {facts->size, facts->modified, facts->created, m.folder, list.devices.Number(facts->device),
+                 facts->inode};
+            if (facts->links != 1)
+                changed.push_back(gi);
+        });
+        lateFacts.reset();
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        if (changed.empty())
+            return;
+        for (GroupIndex gi : changed) {
+            std::vector<TScanResult>& members = list.sameName[gi].members;
+            size_t kept = 0;
+            for (size_t i = 0; i < members.size(); ++i) {
+                const TScanResult& m = members[i];
+                bool drop = m.size == kGone;
+                for (size_t k = 0; k < kept && !drop; ++k)
+                    drop = members[k].inode == m.inode && members[k].device == m.device;
+                if (!drop)
+                    members[kept++] = m;
+            }
+            members.resize(kept);
+        }
+        list.duplicateGroups = list.filesInDuplicateGroups = 0;
+        for (const TSearchStat& g : list.sameName)
+            if (g.members.size() >= 2) {
+                ++list.duplicateGroups;
+                list.filesInDuplicateGroups += int64_t(g.members.size());
+            }
+    }
+    std::vector<GroupIndex> linkedNames; // groups holding a file with other names, or a file gone
+
     bool MatchName(const std::string& folder, const ScanEntry& listed)
     {
         const GroupIndex gi = byName.Find(listed.name, NameIndex::Hash(listed.name),
@@ -364,6 +443,11 @@ struct CandidateMatcher::Impl {
         if (gi == NameIndex::kEmpty || !Visit())
             return false;
         TSearchStat& g = list.sameName[gi];
+        if (lateFacts) {
+            if (!(nameSimilarity && !NamesAlike(g.name, listed.name)))
+                JoinNameLate(g, gi, folder, listed);
+            return true;
+        }
         ScanEntry e;
         if (!Complete(folder, listed, e))
             return true; // gone since it was listed
@@ -804,6 +888,7 @@ void CandidateMatcher::Drain()
 {
     if (impl_->pool)
         impl_->Drain();
+    impl_->FinishNames();
 }
 
 void CandidateMatcher::WaitWhilePaused()
