@@ -43,6 +43,10 @@ void LateFacts::Ask(uint64_t tag, uint32_t folder, int folderFd, std::string_vie
     int32_t fd = -1;
     if (folderFd >= 0) {
         if (lastFd_ < 0 || folder != lastFolder_) {
+            // A batch holds at most kBatch copies (< kMaxHeld); once the
+            // batches sent are fetched, theirs are closed.
+            if (held_->load(std::memory_order_relaxed) + int(b.fds.size()) >= kMaxHeld)
+                thread_.Wait();
             const int copy = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
             lastFolder_ = folder;
             lastFd_ = copy < 0 ? -1 : int(b.fds.size());
@@ -73,7 +77,12 @@ void LateFacts::Send()
     std::shared_ptr<Batch> batch = std::move(building_);
     building_.reset();
     sent_.push_back(batch);
-    thread_.Queue([batch] { batch->Fetch(); });
+    const int copies = int(batch->fds.size());
+    held_->fetch_add(copies);
+    thread_.Queue([batch, held = held_, copies] {
+        batch->Fetch();
+        held->fetch_sub(copies);
+    });
 }
 
 } // namespace kvl

@@ -7,6 +7,7 @@
 #include "common/JobThread.h"
 #include "scan/ScanEntry.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,12 +51,18 @@ private:
     };
     static constexpr size_t kBatch = 512;
     static constexpr int32_t kFetched = -2;
+    // Descriptor copies held by batches not fetched yet, at most: when the
+    // thread falls behind, the caller waits rather than take descriptors
+    // the walk needs for its folders.
+    static constexpr int kMaxHeld = 1024;
+    static_assert(kBatch < size_t(kMaxHeld));
     void Send();
 
     std::shared_ptr<Batch> building_;
     uint32_t lastFolder_ = 0;
     int lastFd_ = -1; // building_'s copy of lastFolder_'s descriptor, or -1
     std::vector<std::shared_ptr<Batch>> sent_;
+    std::shared_ptr<std::atomic<int>> held_ = std::make_shared<std::atomic<int>>(0);
     JobThread thread_;
 };
 
