@@ -3,7 +3,8 @@
 // shown. Prints the seconds from the click to the Result page, for a
 // comparison with kelvane-scan on the same tree.
 //
-//   kvl-window-scan TREE [--mode name|content|similar-name] [--runs N] [--no-log] [--pump MS]
+//   kvl-window-scan TREE [--mode name|content|similar-name] [--name-similarity N] [--runs N] [--no-log]
+//                   [--pump MS]
 //
 // --pump sets the least time between two pumps of the event loop (the
 // window's default is 15 ms), to see what pumping costs.
@@ -23,6 +24,7 @@
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -38,18 +40,22 @@ int main(int argc, char** argv)
 {
     using namespace kvl;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s TREE [--mode name|content|similar-name] [--runs N] [--no-log] [--pump MS]\n",
+        std::fprintf(stderr,
+                     "usage: %s TREE [--mode name|content|similar-name] [--name-similarity N] [--runs N] [--no-log] "
+                     "[--pump MS]\n",
                      argv[0]);
         return 2;
     }
     std::string tree = argv[1], mode = "name";
-    int runs = 3, pump = -1;
+    int runs = 3, pump = -1, similarity = 0;
     bool log = true;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--mode") && i + 1 < argc)
             mode = argv[++i];
         else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
             runs = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--name-similarity") && i + 1 < argc)
+            similarity = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--pump") && i + 1 < argc)
             pump = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--no-log"))
@@ -79,6 +85,8 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         form.SelectTool(soBasic);
         form.findChild<QRadioButton*>(modeButton)->click();
+        if (similarity > 0) // the Basic page's "Name Similarity" percentage, as --name-similarity sets it
+            form.findChild<QSpinBox*>("sedSimilarName")->setValue(similarity);
         form.Drives().AddFolderNode(tree);
         // A timer due every 5 ms: the longest gap between two of its ticks
         // is the longest the window kept a click waiting.

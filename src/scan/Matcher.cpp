@@ -6,8 +6,10 @@
 #include "scan/DirectoryWalk.h"
 #include "scan/FileResults.h"
 #include "scan/FirstBlocks.h"
+#include "scan/LateFacts.h"
 #include "scan/NameSimilarity.h"
 #include "scan/PictureSimilarity.h"
+#include "scan/SimilarNameIndex.h"
 #include "scan/SongTags.h"
 
 #include <fcntl.h>
@@ -199,6 +201,10 @@ struct CandidateMatcher::Impl {
         keepExtension = page.sameExtension;
         threshold = page.nameSimilarityPercent;
         picture = page.scanObject == soPicture && page.pictureSimilarity;
+        if (scanCase == 1 && !page.sameSize && !page.sameDate)
+            lateFacts = std::make_unique<LateFacts>();
+        if (scanCase == 4 && nameSimilarity && threshold >= 1 && threshold < 100)
+            similarNames = std::make_unique<SimilarNameIndex>(threshold);
         if (scanCase == 4 && picture)
             pictures = std::make_unique<PictureComparer>();
         if (scanCase == 2 && ContentReadPool::DefaultWorkers() > 0) {
@@ -240,12 +246,8 @@ struct CandidateMatcher::Impl {
     std::vector<std::string> tags;
     // ScanCase 4: heads' prepared names and the indexes that narrow the search.
     std::vector<std::string> headNames;
-    std::vector<std::string> headSorted; // their bytes sorted (thresholds below 100)
-    struct HeadShape {
-        ByteBins bins; // the bytes counted in bins
-        uint32_t length;
-    };
-    std::vector<HeadShape> headShapes;
+    std::vector<std::string> headSorted;            // their bytes sorted (thresholds below 100)
+    std::unique_ptr<SimilarNameIndex> similarNames; // thresholds below 100
     std::unordered_map<std::string, std::vector<GroupIndex>> byPreparedName; // threshold 100
     std::unordered_map<int64_t, std::vector<GroupIndex>> bySimilarSize;      // "Same size" only
     std::unique_ptr<PictureComparer> pictures;
@@ -362,6 +364,82 @@ struct CandidateMatcher::Impl {
         return false;
     }
 
+    // Without "Same size" and "Same date" no test needs a file's facts: a
+    // file joins its group at once and its facts (and its group's first
+    // file's) are fetched by lateFacts while the walk goes on. When the walk
+    // ends, files gone meanwhile leave their groups, and so does a second
+    // name of a file already in its group (the tests the walk would have
+    // made file by file).
+    std::unique_ptr<LateFacts> lateFacts;
+    static constexpr int64_t kFactsAsked = -2; // a first file's size while lateFacts fetches its facts
+    static constexpr int64_t kGone = -3;
+
+    static uint64_t FactsTag(GroupIndex gi, size_t mi) { return uint64_t(gi) << 32 | uint64_t(mi); }
+
+    void JoinNameLate(TSearchStat& g, GroupIndex gi, const std::string& folder, const ScanEntry& e)
+    {
+        TScanResult& head = g.members.front();
+        if (head.size == kFactsPending) {
+            lateFacts->Ask(FactsTag(gi, 0), 0, -1, list.folders.Path(head.folder) + g.name);
+            head.size = kFactsAsked;
+        }
+        const FolderId folderId = FolderOf(folder);
+        if (!e.factsKnown)
+            lateFacts->Ask(FactsTag(gi, g.members.size()), folderId, e.folderFd,
+                           e.folderFd >= 0 ? e.name : folder + e.name);
+        else if (e.links != 1)
+            linkedNames.push_back(gi);
+        g.members.push_back(NameMember(e, folderId));
+        NoteGrowth(g.Count());
+    }
+
+    // Puts the facts fetched late in place and takes out of their groups
+    // the files gone and the second names of files.
+    void FinishNames()
+    {
+        if (!lateFacts)
+            return;
+        std::vector<GroupIndex>& changed = linkedNames;
+        lateFacts->Finish([&](uint64_t tag, const ScanEntry* facts) {
+            const GroupIndex gi = GroupIndex(tag >> 32);
+            TScanResult& m = list.sameName[gi].members[size_t(uint32_t(tag))];
+            if (!facts) {
+                m.size = kGone;
+                changed.push_back(gi);
+                return;
+            }
+            m = {facts->size, facts->modified, facts->created, m.folder, list.devices.Number(facts->device),
+                 facts->inode};
+            if (facts->links != 1)
+                changed.push_back(gi);
+        });
+        lateFacts.reset();
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        if (changed.empty())
+            return;
+        for (GroupIndex gi : changed) {
+            std::vector<TScanResult>& members = list.sameName[gi].members;
+            size_t kept = 0;
+            for (size_t i = 0; i < members.size(); ++i) {
+                const TScanResult& m = members[i];
+                bool drop = m.size == kGone;
+                for (size_t k = 0; k < kept && !drop; ++k)
+                    drop = members[k].inode == m.inode && members[k].device == m.device;
+                if (!drop)
+                    members[kept++] = m;
+            }
+            members.resize(kept);
+        }
+        list.duplicateGroups = list.filesInDuplicateGroups = 0;
+        for (const TSearchStat& g : list.sameName)
+            if (g.members.size() >= 2) {
+                ++list.duplicateGroups;
+                list.filesInDuplicateGroups += int64_t(g.members.size());
+            }
+    }
+    std::vector<GroupIndex> linkedNames; // groups holding a file with other names, or a file gone
+
     bool MatchName(const std::string& folder, const ScanEntry& listed)
     {
         const GroupIndex gi = byName.Find(listed.name, NameIndex::Hash(listed.name),
@@ -369,6 +447,11 @@ struct CandidateMatcher::Impl {
         if (gi == NameIndex::kEmpty || !Visit())
             return false;
         TSearchStat& g = list.sameName[gi];
+        if (lateFacts) {
+            if (!(nameSimilarity && !NamesAlike(g.name, listed.name)))
+                JoinNameLate(g, gi, folder, listed);
+            return true;
+        }
         ScanEntry e;
         if (!Complete(folder, listed, e))
             return true; // gone since it was listed
@@ -527,12 +610,11 @@ struct CandidateMatcher::Impl {
     // ---- ScanCase 4 ----
     // Calls tryGroup(gi) on the groups that could take a file, in list order,
     // until it returns true. Groups left out would reject the file anyway: a
-    // different prepared name at threshold 100, a length too far off to reach
-    // the threshold, or another size. Below 100 the groups' lengths and byte
-    // counts sit side by side, so passing over a group costs a few
-    // instructions and a file that an early group takes costs little.
+    // different prepared name at threshold 100, a name too far off in length
+    // or in the bytes it holds to reach the threshold (SimilarNameIndex), or
+    // another size.
     template <class Try>
-    void ForEachSimilarCandidate(const std::string& prepared, int64_t size, Try tryGroup) const
+    void ForEachSimilarCandidate(const std::string& prepared, const ByteBins& bins, int64_t size, Try tryGroup)
     {
         auto walk = [&](const std::vector<GroupIndex>& groups) {
             for (GroupIndex gi : groups)
@@ -543,19 +625,9 @@ struct CandidateMatcher::Impl {
             auto it = byPreparedName.find(prepared);
             if (it != byPreparedName.end())
                 walk(it->second);
-        } else if (nameSimilarity) {
-            // Every group in list order, those of a length in reach only.
-            const size_t n = prepared.size();
-            size_t lo = n, hi = n;
-            while (lo > 0 && CharSimilarityBound(lo - 1, n) >= threshold)
-                --lo;
-            while (hi < n * 100 + 100 && CharSimilarityBound(hi + 1, n) >= threshold)
-                ++hi;
-            for (GroupIndex gi = 0; gi < GroupIndex(headShapes.size()); ++gi) {
-                const size_t length = headShapes[gi].length;
-                if (length >= lo && length <= hi && tryGroup(gi))
-                    return;
-            }
+        } else if (similarNames) {
+            // Messages are pumped for every group tested, and every 4096 passed over.
+            similarNames->ForEachCandidate(prepared, bins, tryGroup, [this] { return Visit(); });
         } else if (page.sameSize) {
             auto it = bySimilarSize.find(size);
             if (it != bySimilarSize.end())
@@ -582,16 +654,7 @@ struct CandidateMatcher::Impl {
         const std::string sorted = bounded ? SortedBytes(prepared) : std::string();
         const ByteBins bins = bounded ? ByteBinsOf(prepared) : ByteBins();
         bool taken = false;
-        uint32_t skipped = 0;
-        ForEachSimilarCandidate(prepared, e.size, [&](GroupIndex gi) {
-            // The cheap count rules most groups out; messages are pumped for
-            // every group tested further, and every 4096 groups passed over.
-            if (bounded && CharSimilarityBoundBins(headShapes[gi].bins, headShapes[gi].length, bins, prepared.size()) <
-                               threshold) {
-                if (++skipped % 4096 != 0)
-                    return false;
-                return !Visit();
-            }
+        ForEachSimilarCandidate(prepared, bins, e.size, [&](GroupIndex gi) {
             if (!Visit())
                 return true; // stopped: the file joins nothing
             TSearchSimilar& g = list.similar[gi];
@@ -827,7 +890,8 @@ struct CandidateMatcher::Impl {
             byPreparedName[prepared].push_back(index);
         if (nameSimilarity && threshold < 100) {
             headSorted.push_back(SortedBytes(prepared));
-            headShapes.push_back({ByteBinsOf(prepared), uint32_t(prepared.size())});
+            if (similarNames)
+                similarNames->Add(index, prepared);
         } else if (page.sameSize)
             bySimilarSize[e.size].push_back(index);
         headNames.push_back(std::move(prepared));
@@ -903,6 +967,7 @@ void CandidateMatcher::Drain()
 {
     if (impl_->pool)
         impl_->Drain();
+    impl_->FinishNames();
 }
 
 void CandidateMatcher::WaitWhilePaused()

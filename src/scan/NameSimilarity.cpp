@@ -74,7 +74,7 @@ ByteBins ByteBinsOf(std::string_view text)
         return b;
     }
     for (unsigned char c : text)
-        ++b.bins[c >= '0' && c <= '9' ? c - '0' : 10 + c % 6];
+        ++b.bins[c >= 'a' && c <= 'z' ? c - 'a' : c >= '0' && c <= '9' ? 26 + (c - '0') : 36 + c % 12];
     return b;
 }
 

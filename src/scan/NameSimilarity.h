@@ -39,13 +39,41 @@ inline int CharSimilarityBound(size_t a, size_t b)
 int CharSimilarityBoundSorted(std::string_view sortedA, std::string_view sortedB);
 
 // A coarser bound of the same kind in a few instructions: the bytes of a text
-// counted in 16 bins (digits one each, other bytes folded into six). Two
-// texts cannot share more bytes than the smaller count of each bin adds up to.
-struct ByteBins {
-    alignas(16) unsigned char bins[16] = {};
+// counted in 48 bins (each letter and digit one of its own, other bytes
+// folded into twelve). Two texts cannot share more bytes than the smaller
+// count of each bin adds up to.
+struct BinCounts {
+    static constexpr int kBins = 48;
+    alignas(16) unsigned char bins[kBins] = {};
+};
+struct ByteBins : BinCounts {
     bool exact = true; // false for texts over 255 bytes (a bin could overflow)
 };
 ByteBins ByteBinsOf(std::string_view text);
+
+// The bytes two texts of these exact counts can share at most.
+inline size_t SharedBytesBound(const BinCounts& a, const BinCounts& b)
+{
+#if defined(__SSE2__)
+    static_assert(BinCounts::kBins == 48);
+    auto sums = [&](int k) {
+        return _mm_sad_epu8(_mm_min_epu8(_mm_load_si128(reinterpret_cast<const __m128i*>(a.bins + 16 * k)),
+                                         _mm_load_si128(reinterpret_cast<const __m128i*>(b.bins + 16 * k))),
+                            _mm_setzero_si128());
+    };
+    const __m128i s = _mm_add_epi64(_mm_add_epi64(sums(0), sums(1)), sums(2));
+    return size_t(_mm_cvtsi128_si32(s)) + size_t(_mm_extract_epi16(s, 4));
+#else
+    size_t shared = 0;
+    for (int k = 0; k < BinCounts::kBins; ++k)
+        shared += a.bins[k] < b.bins[k] ? a.bins[k] : b.bins[k];
+    return shared;
+#endif
+}
+
+// The fewest bytes two texts, the longer of them `longer` bytes long, must
+// share for the measure to reach threshold: shared * 100 / longer >= threshold.
+inline size_t NeededSharedBytes(size_t longer, int threshold) { return (size_t(threshold) * longer + 99) / 100; }
 
 inline int CharSimilarityBoundBins(const ByteBins& a, size_t lengthA, const ByteBins& b, size_t lengthB)
 {
@@ -54,17 +82,7 @@ inline int CharSimilarityBoundBins(const ByteBins& a, size_t lengthA, const Byte
         return CharSimilarityBound(lengthA, lengthB);
     if (longer == 0)
         return 0;
-#if defined(__SSE2__)
-    const __m128i m = _mm_min_epu8(_mm_load_si128(reinterpret_cast<const __m128i*>(a.bins)),
-                                   _mm_load_si128(reinterpret_cast<const __m128i*>(b.bins)));
-    const __m128i sums = _mm_sad_epu8(m, _mm_setzero_si128());
-    const size_t shared = size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_extract_epi16(sums, 4));
-#else
-    size_t shared = 0;
-    for (int k = 0; k < 16; ++k)
-        shared += a.bins[k] < b.bins[k] ? a.bins[k] : b.bins[k];
-#endif
-    return int(shared * 100 / longer);
+    return int(SharedBytesBound(a, b) * 100 / longer);
 }
 
 } // namespace kvl

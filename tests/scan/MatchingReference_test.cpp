@@ -273,5 +273,71 @@ TEST(IndexedMatching, GivesTheGroupsOfTheFirstGroupWinsWalk)
     }
 }
 
+// Names made to sit near every threshold: words from one family changed by a
+// letter or two, running numbers, case and blanks, names that are only an
+// extension, bytes that are not ASCII, names past the 255 bytes whose byte
+// counts the index cannot hold.
+std::vector<Offered> MakeNames(unsigned seed, size_t count)
+{
+    std::mt19937 rng(seed);
+    const char* stems[] = {"photo", "report", "img_00", "holiday", "backup copy", "abc", "readme", "x"};
+    const char* extensions[] = {".jpg", ".JPG", ".txt", ".tar.gz", "", ".doc"};
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789_ -.\xc3\xa9\xff";
+    std::vector<Offered> files;
+    for (size_t i = 0; i < count; ++i) {
+        std::string name = stems[rng() % std::size(stems)];
+        if (rng() % 3 == 0)
+            name += std::to_string(rng() % 40);
+        for (unsigned edits = rng() % 4; edits > 0 && !name.empty(); --edits) {
+            const size_t at = rng() % name.size();
+            const char c = letters[rng() % letters.size()];
+            switch (rng() % 4) {
+            case 0: name[at] = c; break;
+            case 1: name.insert(name.begin() + long(at), c); break;
+            case 2: name.erase(at, 1); break;
+            default: std::swap(name[at], name[(at + 1) % name.size()]); break;
+            }
+        }
+        if (rng() % 8 == 0)
+            name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
+        if (rng() % 40 == 0)
+            name.clear();
+        if (rng() % 50 == 0)
+            for (int k = 0; name.size() < 250 + rng() % 20; ++k)
+                name += k % 2 ? "long" : "er";
+        name += extensions[rng() % std::size(extensions)];
+        if (name.empty() || name == "." || name.find('/') != std::string::npos)
+            name = "x.y";
+        if (rng() % 20 == 0)
+            name = " " + name + " ";
+        ScanEntry e;
+        e.name = name;
+        e.attributes = faArchive;
+        e.size = int64_t(rng() % 3);
+        e.modified = 1600000000;
+        e.device = 1;
+        e.inode = i + 1;
+        e.links = 1;
+        files.push_back({"/n" + std::to_string(i % 7) + "/", e});
+    }
+    return files;
+}
+
+// Similar names below 100 % go through an index of the groups' names by
+// length and byte counts: it must never leave out a group that the walk
+// over every group would have given the file.
+TEST(IndexedMatching, SimilarNamesFindTheGroupsOfTheWalkOverEveryGroup)
+{
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        const std::vector<Offered> files = MakeNames(seed, 400);
+        for (int threshold : {99, 90, 80, 67, 50, 25, 1})
+            for (bool keep : {false, true}) {
+                const Options o{seed % 2 == 0, false, true, keep, threshold};
+                EXPECT_EQ(IndexedGroups(files, 4, o), ReferenceGroups(files, 4, o))
+                    << "seed " << seed << " t " << threshold << " keep " << keep << " size " << o.sameSize;
+            }
+    }
+}
+
 } // namespace
 } // namespace kvl
