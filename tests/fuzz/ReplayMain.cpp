@@ -28,12 +28,13 @@ int main(int argc, char** argv)
         for (const fs::path& file : files) {
             std::ifstream in(file, std::ios::binary);
             const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+            LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.c_str()), bytes.size());
             ++inputs;
         }
     }
-    // The empty input too: every reader meets it.
-    LLVMFuzzerTestOneInput(nullptr, 0);
+    // The empty input too, as libFuzzer hands it: a valid pointer, no bytes.
+    static const uint8_t none = 0;
+    LLVMFuzzerTestOneInput(&none, 0);
     std::printf("%zu inputs\n", inputs);
     return inputs > 0 ? 0 : 1;
 }
