@@ -76,6 +76,9 @@ void ContentReadPool::Work(unsigned index)
         if (quit_)
             return;
         seen = generation_;
+        // Not asked for this batch: every file so far was found cached.
+        if (index >= participants_)
+            continue;
         std::vector<ReadPhase>& phases = *phases_;
         for (size_t p = 0; p < phases.size(); ++p) {
             // Every worker is in phase p here; phaseCount_ was set for it.
@@ -96,7 +99,7 @@ void ContentReadPool::Work(unsigned index)
                 lock.lock();
                 phaseCount_ = nextCount;
                 next_ = 0;
-                left_ = unsigned(workers_.size());
+                left_ = participants_;
                 ++phase_;
                 stepDone_.notify_all();
             } else {
@@ -122,7 +125,10 @@ void ContentReadPool::Activate()
 {
     std::vector<ReadPhase>& phases = *queue_.front();
     phases_ = &phases;
-    left_ = busy_ = unsigned(workers_.size());
+    // The workers beyond one per processor sit a batch out while nothing
+    // waited for the disk, so they do not wake at each of its phases.
+    participants_ = Cold() ? unsigned(workers_.size()) : std::min(warmWorkers_, unsigned(workers_.size()));
+    left_ = busy_ = participants_;
     next_ = 0;
     phaseCount_ = phases.empty() ? 0 : phases[0].count();
     ++generation_;

@@ -101,9 +101,10 @@ private:
     std::vector<ReadPhase>* phases_ = nullptr;
     uint64_t started_ = 0, finished_ = 0, waited_ = 0;
     uint64_t generation_ = 0;
-    size_t phase_ = 0;  // the phase the workers are in
-    unsigned left_ = 0; // workers not through the phase yet
-    unsigned busy_ = 0; // workers not through the batch yet
+    size_t phase_ = 0;          // the phase the workers are in
+    unsigned left_ = 0;         // workers not through the phase yet
+    unsigned busy_ = 0;         // workers not through the batch yet
+    unsigned participants_ = 0; // workers that take part in the batch being worked on
     size_t phaseCount_ = 0;
     bool quit_ = false;
     std::atomic<size_t> next_{0};
