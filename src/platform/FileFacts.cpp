@@ -28,7 +28,7 @@ FileFacts StatxFacts(int dirfd, const char* path, int flags)
     f.modified = FileTimeToLocalDateTime(sx.stx_mtime);
     f.accessed = FileTimeToLocalDateTime(sx.stx_atime);
     f.created = CreatedTimeOf(sx);
-    f.device = (uint64_t(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+    f.device = DeviceOf(sx);
     f.inode = sx.stx_ino;
     return f;
 }

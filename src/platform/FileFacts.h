@@ -21,6 +21,14 @@ DateTime FileTimeToLocalDateTime(const struct statx_timestamp& ts);
 // records one (a zero birth time, as some copied-in files carry, counts as
 // none), else the last write time.
 DateTime CreatedTimeOf(const struct statx& sx);
+// A statx answer's device as one number (major above, minor below).
+inline uint64_t DeviceOf(const struct statx& sx) { return (uint64_t(sx.stx_dev_major) << 32) | sx.stx_dev_minor; }
+// Whether a statx answer describes the root of a mount (a bind mount shares
+// its parent's device number, so the device alone cannot tell).
+inline bool IsMountRoot(const struct statx& sx)
+{
+    return (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+}
 
 // One lstat-like query with the birth time.
 struct FileFacts {

@@ -1,5 +1,7 @@
 #include "scan/ChecksumCache.h"
 
+#include "platform/FileFacts.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,8 +15,6 @@ namespace kvl {
 namespace {
 
 constexpr size_t kBlockBytes = size_t(256) << 10;
-
-uint64_t DeviceOf(const struct statx& sx) { return (uint64_t(sx.stx_dev_major) << 32) | sx.stx_dev_minor; }
 
 // The entry of a path as the walk would describe it (for the path helpers).
 bool EntryOf(const std::string& path, ScanEntry& entry)

@@ -1,6 +1,7 @@
 #include "scan/ChecksumStore.h"
 
 #include "platform/AppPaths.h"
+#include "platform/FileFacts.h"
 
 #include <sqlite3.h>
 #include <xxhash.h>
@@ -204,7 +205,7 @@ std::vector<uint64_t> ChecksumStore::CacheableDevices(const std::vector<std::str
         if (::statx(AT_FDCWD, root.c_str(), AT_NO_AUTOMOUNT, STATX_TYPE, &sx) != 0 || !S_ISDIR(sx.stx_mode) ||
             ::statfs(root.c_str(), &fs) != 0 || ClientCachedFileSystem(int64_t(fs.f_type)))
             continue;
-        const uint64_t device = (uint64_t(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+        const uint64_t device = DeviceOf(sx);
         if (std::find(devices.begin(), devices.end(), device) == devices.end())
             devices.push_back(device);
     }

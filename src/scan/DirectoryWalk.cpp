@@ -134,8 +134,6 @@ bool IsPseudoFileSystem(int fd)
     }
 }
 
-uint64_t DeviceOf(const struct statx& sx) { return (uint64_t(sx.stx_dev_major) << 32) | sx.stx_dev_minor; }
-
 bool StatAt(int dirfd, const char* name, int flags, struct statx& sx)
 {
     return ::statx(dirfd, name, flags | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
@@ -294,8 +292,7 @@ DirectoryListing DirectoryListing::OpenChild(const ScanEntry& entry) const
     // The folder must still be the one listed, on this volume and not the
     // root of a mount (bind mounts share the device number).
     struct statx sx { };
-    if (!StatAt(fd, "", AT_EMPTY_PATH, sx) || DeviceOf(sx) != device_ || sx.stx_ino != entry.inode ||
-        ((sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT))) {
+    if (!StatAt(fd, "", AT_EMPTY_PATH, sx) || DeviceOf(sx) != device_ || sx.stx_ino != entry.inode || IsMountRoot(sx)) {
         ::close(fd);
         return child;
     }

@@ -1,5 +1,6 @@
 #include "scan/FolderPrefetch.h"
 
+#include "platform/FileFacts.h"
 #include "platform/SystemFolders.h"
 
 #include <dirent.h>
@@ -24,8 +25,6 @@ namespace {
 constexpr uint64_t kAhead = 4096;
 // Folders in a row found cached after which the tree is taken as warm.
 constexpr uint32_t kWarmRun = 1024;
-
-uint64_t DeviceOf(const struct statx& sx) { return (uint64_t(sx.stx_dev_major) << 32) | sx.stx_dev_minor; }
 
 // Whether a subfolder named in an open folder is known to the system
 // already (its description cached): Cached, Cold, Refused (not a real
@@ -171,8 +170,7 @@ void FolderPrefetch::List(const Folder& folder, std::vector<Folder>& subfolders)
         }
         struct statx sx { };
         if (::statx(::dirfd(dir), name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_INO, &sx) != 0 ||
-            !S_ISDIR(sx.stx_mode) || DeviceOf(sx) != folder.device ||
-            ((sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT)))
+            !S_ISDIR(sx.stx_mode) || DeviceOf(sx) != folder.device || IsMountRoot(sx))
             continue;
         std::string path = folder.path + name + "/";
         if (skipSystemFolders_ && IsSystemFolder(path))
