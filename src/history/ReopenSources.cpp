@@ -51,66 +51,61 @@ TBookmarkInfo BookmarkOf(LoggedBookmark&& b)
     return r;
 }
 
+// The logged groups as the tool's: members converted by item in their
+// order, the header filled by head from the logged group and the members,
+// the count that of the members read.
+template <class Group, class Member, class Item, class Head>
+void TakeGroups(std::vector<LoggedGroup<Member>>& groups, std::vector<Group>& list, Item item, Head head)
+{
+    list.reserve(groups.size());
+    for (LoggedGroup<Member>& g : groups) {
+        Group group;
+        for (Member& m : g.members)
+            group.Items.push_back(item(std::move(m)));
+        head(g, group);
+        group.Count = int32_t(group.Items.size());
+        list.push_back(std::move(group));
+    }
+}
+
 } // namespace
 
 std::unique_ptr<IResultSource> MakeReopenedSource(std::vector<LoggedGroup<LoggedMail>>&& groups, int scanCase)
 {
     auto results = std::make_unique<OutlookResults>(int16_t(scanCase), MailAlsoHave{}, LocalStoreAccess(ikMail));
-    MailList& list = results->Mails().Groups();
-    list.reserve(groups.size());
-    for (LoggedGroup<LoggedMail>& g : groups) {
-        TSearchStatMail head;
-        head.Subject = std::move(g.name);
-        head.Count = int32_t(g.members.size());
-        for (LoggedMail& m : g.members)
-            head.Items.push_back(MailOf(std::move(m)));
-        list.push_back(std::move(head));
-    }
+    TakeGroups(groups, results->Mails().Groups(), MailOf,
+               [](LoggedGroup<LoggedMail>& g, TSearchStatMail& group) { group.Subject = std::move(g.name); });
     return results;
 }
 
 std::unique_ptr<IResultSource> MakeReopenedSource(std::vector<LoggedGroup<LoggedContact>>&& groups, int scanCase)
 {
     auto results = std::make_unique<OutlookResults>(int16_t(scanCase), MailAlsoHave{}, LocalStoreAccess(ikContact));
-    ContactList& list = results->ContactGroups().Groups();
-    list.reserve(groups.size());
-    for (LoggedGroup<LoggedContact>& g : groups) {
-        TSearchStatContact head;
-        head.Count = int32_t(g.members.size());
-        for (LoggedContact& c : g.members)
-            head.Items.push_back(ContactOf(std::move(c)));
-        // A group is headed by its first contact, as the matching makes it.
-        if (!head.Items.empty()) {
-            const TScanContactResult& first = head.Items.front();
-            head.FirstName = first.FirstName;
-            head.LastName = first.LastName;
-            head.Nickname = first.Nickname;
-            head.Email1 = first.Email1;
-        }
-        list.push_back(std::move(head));
-    }
+    // A group is headed by its first contact, as the matching makes it.
+    TakeGroups(groups, results->ContactGroups().Groups(), ContactOf,
+               [](LoggedGroup<LoggedContact>&, TSearchStatContact& group) {
+                   if (group.Items.empty())
+                       return;
+                   TSearchStatContact headed = ContactGroupOf(group.Items.front());
+                   headed.Items = std::move(group.Items);
+                   group = std::move(headed);
+               });
     return results;
 }
 
 std::unique_ptr<IResultSource> MakeReopenedSource(std::vector<LoggedGroup<LoggedBookmark>>&& groups, int scanCase)
 {
     auto results = std::make_unique<BookmarkResults>(int16_t(scanCase), false, 100);
-    BookmarkGroups& list = results->Matcher().SortableGroups();
-    list.reserve(groups.size());
-    for (LoggedGroup<LoggedBookmark>& g : groups) {
-        TSearchBookmark head;
-        head.Count = int32_t(g.members.size());
-        for (LoggedBookmark& b : g.members)
-            head.Items.push_back(BookmarkOf(std::move(b)));
-        // The header shows the group's key as logged: a sort may have moved its first bookmark.
-        if (!head.Items.empty()) {
-            head.Name = head.Items.front().Name;
-            head.Url = head.Items.front().Url;
-        }
-        if (!g.name.empty())
-            (scanCase == 13 ? head.Url : head.Name) = std::move(g.name);
-        list.push_back(std::move(head));
-    }
+    TakeGroups(groups, results->Matcher().SortableGroups(), BookmarkOf,
+               [scanCase](LoggedGroup<LoggedBookmark>& g, TSearchBookmark& group) {
+                   if (!group.Items.empty()) {
+                       group.Name = group.Items.front().Name;
+                       group.Url = group.Items.front().Url;
+                   }
+                   // The header shows the group's key as logged: a sort may have moved its first bookmark.
+                   if (!g.name.empty())
+                       (scanCase == 13 ? group.Url : group.Name) = std::move(g.name);
+               });
     return results;
 }
 
